@@ -1,0 +1,32 @@
+#include "platform/devices.h"
+
+namespace Platform {
+
+bool MemoryStorage::Read(std::string& out)
+{
+    if (!present) {
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+bool MemoryStorage::Write(std::string_view data)
+{
+    if (failWrites) {
+        return false;
+    }
+    text = std::string(data);
+    present = true;
+    return true;
+}
+
+std::string MemoryStorage::SetAside()
+{
+    setAside.push_back(text);
+    present = false;
+    text.clear();
+    return "memory.bad" + std::to_string(setAside.size());
+}
+
+} // namespace Platform

@@ -1,0 +1,115 @@
+#pragma once
+// The device facilities the engine reaches through interfaces. Each has a
+// headless implementation here that records what it was asked, so every
+// behaviour can be tested without a window, a sound card or a network.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// Stored data: one text blob, replaced whole.
+class IStorage {
+public:
+    virtual ~IStorage() = default;
+    // False when nothing is stored yet.
+    virtual bool Read(std::string& text) = 0;
+    // Replaces the stored text atomically; false when it could not.
+    virtual bool Write(std::string_view text) = 0;
+    // Keeps unreadable stored data under a new name; returns that name.
+    virtual std::string SetAside() = 0;
+    // Where the data lives, for messages.
+    virtual std::string Describe() const = 0;
+};
+
+class MemoryStorage : public IStorage {
+public:
+    std::string text;
+    bool present = false;
+    bool failWrites = false;
+    std::vector<std::string> setAside;
+
+    bool Read(std::string& out) override;
+    bool Write(std::string_view data) override;
+    std::string SetAside() override;
+    std::string Describe() const override { return "memory"; }
+};
+
+// What an audio source asked of the sound device.
+struct AudioEvent {
+    enum class Kind : int { Play, PlayOneShot, Stop, Volume, Pitch };
+    Kind kind = Kind::Play;
+    std::uint32_t source = 0;
+    std::string clip;
+    float volume = 1.f;
+    float pitch = 1.f;
+    bool loop = false;
+};
+
+class IAudioDevice {
+public:
+    virtual ~IAudioDevice() = default;
+    virtual void Submit(const AudioEvent& event) = 0;
+};
+
+class RecordingAudioDevice : public IAudioDevice {
+public:
+    std::vector<AudioEvent> events;
+    void Submit(const AudioEvent& event) override { events.push_back(event); }
+};
+
+class IHaptics {
+public:
+    virtual ~IHaptics() = default;
+    virtual void Vibrate() = 0;
+};
+
+class RecordingHaptics : public IHaptics {
+public:
+    int vibrations = 0;
+    void Vibrate() override { ++vibrations; }
+};
+
+class IWebOpener {
+public:
+    virtual ~IWebOpener() = default;
+    virtual void Open(std::string_view url) = 0;
+};
+
+class RecordingWebOpener : public IWebOpener {
+public:
+    std::vector<std::string> opened;
+    void Open(std::string_view url) override { opened.emplace_back(url); }
+};
+
+struct AnalyticsEvent {
+    std::string status; // "start", "fail", "complete"
+    std::string progression;
+    int score = 0;
+    float time = 0.f;
+};
+
+class IAnalyticsTransport {
+public:
+    virtual ~IAnalyticsTransport() = default;
+    // False when the event could not be delivered.
+    virtual bool Send(const AnalyticsEvent& event) = 0;
+};
+
+class RecordingAnalytics : public IAnalyticsTransport {
+public:
+    std::vector<AnalyticsEvent> events;
+    bool fail = false;
+    bool Send(const AnalyticsEvent& event) override
+    {
+        if (fail) {
+            return false;
+        }
+        events.push_back(event);
+        return true;
+    }
+};
+
+} // namespace Platform

@@ -1,0 +1,544 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace Platform {
+namespace {
+
+Engine* currentEngine = nullptr;
+
+// One slot table for the process, so a reference can be checked without
+// knowing which engine made its object.
+struct SlotTable {
+    std::vector<Object*> objects;
+    std::vector<std::uint32_t> generations;
+    std::vector<std::uint32_t> free;
+
+    ObjectId Take(Object* placeholder)
+    {
+        std::uint32_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(objects.size());
+            objects.push_back(nullptr);
+            generations.push_back(1);
+        }
+        objects[index] = placeholder;
+        return {index, generations[index]};
+    }
+
+    void Release(ObjectId id)
+    {
+        objects[id.index] = nullptr;
+        ++generations[id.index];
+        free.push_back(id.index);
+    }
+
+    Object* Get(ObjectId id) const
+    {
+        if (id.index >= objects.size() || generations[id.index] != id.generation) {
+            return nullptr;
+        }
+        return objects[id.index];
+    }
+};
+
+SlotTable& Slots()
+{
+    static SlotTable table;
+    return table;
+}
+
+} // namespace
+
+bool Detail::IsAlive(ObjectId id)
+{
+    return Slots().Get(id) != nullptr;
+}
+
+Engine::Engine(Devices devices, std::uint64_t seed)
+    : _devices(devices)
+    , _random(seed)
+    , _scenes(*this)
+{
+    if (_devices.storage == nullptr) {
+        _devices.storage = &_defaultStorage;
+    }
+    if (_devices.audio == nullptr) {
+        _devices.audio = &_defaultAudio;
+    }
+    if (_devices.haptics == nullptr) {
+        _devices.haptics = &_defaultHaptics;
+    }
+    if (_devices.web == nullptr) {
+        _devices.web = &_defaultWeb;
+    }
+    if (_devices.analytics == nullptr) {
+        _devices.analytics = &_defaultAnalytics;
+    }
+    _prefs.Open(_devices.storage);
+    currentEngine = this;
+}
+
+Engine::~Engine()
+{
+    // Scenes go in reverse load order and the surviving scene last, so
+    // scene objects can still reach the managers while they unsubscribe.
+    _buildDepth = 0;
+    _pendingDestroy.clear();
+    const auto& scenes = _scenes.LoadedScenes();
+    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
+        DestroySceneObjects(**it);
+    }
+    DestroySceneObjects(_scenes.PersistentScene());
+    for (auto& slot : _owned) {
+        if (slot) {
+            Slots().Release(slot->Id());
+        }
+    }
+    _owned.clear();
+    if (currentEngine == this) {
+        currentEngine = nullptr;
+    }
+}
+
+Engine* Engine::Current()
+{
+    return currentEngine;
+}
+
+bool Engine::IsAlive(ObjectId id) const
+{
+    return Slots().Get(id) != nullptr;
+}
+Object* Engine::Lookup(ObjectId id) const
+{
+    return Slots().Get(id);
+}
+
+// ---- frame ---------------------------------------------------------------
+
+void Engine::Frame(float realDeltaSeconds)
+{
+    currentEngine = this;
+    // 1. time
+    const float real = std::clamp(realDeltaSeconds, 0.f, _time.maximumDeltaTime);
+    _time.frameCount += 1;
+    _time.unscaledDeltaTime = real;
+    _time.deltaTime = real * _time.timeScale;
+    _time.unscaledTime += real;
+    _time.time += _time.deltaTime;
+
+    // 2. input
+    _input.BeginFrame();
+    _pointers.Step(*this);
+
+    // 3-4. first frames, then every frame
+    RunStarts();
+    RunUpdates();
+
+    // 5-7. routines, tweens, triggers
+    _routines.Step(_time.deltaTime, _time.unscaledDeltaTime, _time.frameCount);
+    _tweens.Step(_time.deltaTime, _time.unscaledDeltaTime);
+    _triggers.Step();
+
+    // 8. scene loads
+    _scenes.Step();
+
+    // 9. destruction, last
+    RunDestroys();
+}
+
+void Engine::RunStarts()
+{
+    _startScratch.swap(_pendingStarts);
+    _pendingStarts.clear();
+    for (Component* c : _startScratch) {
+        if (c == nullptr) {
+            continue;
+        }
+        c->_startQueued = false;
+        if (c->_live && !c->_started) {
+            c->_started = true;
+            c->Start();
+        }
+    }
+    _startScratch.clear();
+}
+
+void Engine::RunUpdates()
+{
+    const std::size_t count = _updates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _updates[i];
+        if (c != nullptr && c->_started) {
+            c->Update();
+        }
+    }
+    if (_updatesDirty) {
+        std::erase(_updates, nullptr);
+        for (std::size_t i = 0; i < _updates.size(); ++i) {
+            _updates[i]->_updateSlot = static_cast<int>(i);
+        }
+        _updatesDirty = false;
+    }
+}
+
+void Engine::RunDestroys()
+{
+    while (!_pendingDestroy.empty()) {
+        auto pending = std::move(_pendingDestroy);
+        _pendingDestroy.clear();
+        for (ObjectId id : pending) {
+            if (Object* o = Lookup(id)) {
+                DestroyNow(*o);
+            }
+        }
+    }
+}
+
+// ---- objects -------------------------------------------------------------
+
+Object& Engine::CreateObject(std::string name, Object* parent)
+{
+    Scene* scene = parent != nullptr ? parent->GetScene() : _scenes.TargetScene();
+    const ObjectId id = Slots().Take(nullptr);
+    auto owned = std::make_unique<Object>(*this, scene, std::move(name), id);
+    Object& object = *owned;
+    Slots().objects[id.index] = &object;
+    if (id.index >= _owned.size()) {
+        _owned.resize(id.index + 1);
+    }
+    _owned[id.index] = std::move(owned);
+    ++_liveObjects;
+    if (parent != nullptr) {
+        object._parent = parent;
+        parent->_children.push_back(&object);
+    } else if (scene != nullptr) {
+        scene->_roots.push_back(&object);
+    }
+    if (_buildDepth > 0) {
+        _batch.push_back(id);
+    }
+    return object;
+}
+
+void Engine::Destroy(Object& object)
+{
+    if (object._destroying) {
+        return;
+    }
+    object._destroying = true;
+    _pendingDestroy.push_back(object.Id());
+}
+
+void Engine::DestroyNow(Object& object)
+{
+    // Collect the subtree first: hooks may change the hierarchy.
+    std::vector<ObjectId> subtree;
+    std::vector<Object*> stack {&object};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        subtree.push_back(o->Id());
+        o->_destroying = true;
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) {
+            stack.push_back(*it);
+        }
+    }
+    for (ObjectId id : subtree) {
+        if (Object* o = Lookup(id)) {
+            for (std::size_t i = 0; i < o->_components.size(); ++i) {
+                RefreshComponent(*o->_components[i]);
+            }
+        }
+    }
+    for (ObjectId id : subtree) {
+        if (Object* o = Lookup(id)) {
+            for (std::size_t i = 0; i < o->_components.size(); ++i) {
+                Component& c = *o->_components[i];
+                if (c._awoken) {
+                    c.OnDestroy();
+                }
+            }
+        }
+    }
+    if (Object* root = Lookup(object.Id())) {
+        if (root->_parent != nullptr) {
+            std::erase(root->_parent->_children, root);
+            root->_parent = nullptr;
+        } else if (root->_scene != nullptr) {
+            std::erase(root->_scene->_roots, root);
+        }
+    }
+    for (ObjectId id : subtree) {
+        Object* o = Lookup(id);
+        if (o == nullptr) {
+            continue;
+        }
+        for (auto& c : o->_components) {
+            _routines.StopAll(c.get());
+            if (c->_startQueued) {
+                std::replace(
+                    _pendingStarts.begin(), _pendingStarts.end(), c.get(), static_cast<Component*>(nullptr));
+                std::replace(
+                    _startScratch.begin(), _startScratch.end(), c.get(), static_cast<Component*>(nullptr));
+            }
+            if (c->_updateSlot >= 0) {
+                _updates[static_cast<std::size_t>(c->_updateSlot)] = nullptr;
+                _updatesDirty = true;
+            }
+        }
+        Slots().Release(id);
+        --_liveObjects;
+        _owned[id.index].reset();
+    }
+}
+
+void Engine::DestroySceneObjects(Scene& scene)
+{
+    const auto roots = scene._roots;
+    for (Object* root : roots) {
+        if (IsAlive(root->Id())) {
+            DestroyNow(*root);
+        }
+    }
+}
+
+void Engine::DontDestroyOnLoad(Object& object)
+{
+    if (object._parent != nullptr) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: " + object.Name());
+        return;
+    }
+    Scene& persistent = _scenes.PersistentScene();
+    if (object._scene == &persistent) {
+        return;
+    }
+    if (object._scene != nullptr) {
+        std::erase(object._scene->_roots, &object);
+    }
+    object.SetSceneRecursive(&persistent);
+    persistent._roots.push_back(&object);
+}
+
+Object* Engine::Find(std::string_view name) const
+{
+    Object* found = nullptr;
+    std::function<bool(Object*)> visit = [&](Object* o) {
+        if (!o->ActiveInHierarchy()) {
+            return false;
+        }
+        if (o->Name() == name) {
+            found = o;
+            return true;
+        }
+        for (Object* child : o->Children()) {
+            if (visit(child)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& scene : _scenes.LoadedScenes()) {
+        for (Object* root : scene->Roots()) {
+            if (visit(root)) {
+                return found;
+            }
+        }
+    }
+    if (_scenes._persistent != nullptr) {
+        for (Object* root : _scenes._persistent->Roots()) {
+            if (visit(root)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// ---- lifecycle ------------------------------------------------------------
+
+void Engine::BeginBuild()
+{
+    ++_buildDepth;
+}
+
+void Engine::EndBuild()
+{
+    if (_buildDepth > 0 && --_buildDepth == 0) {
+        WakeBatch();
+    }
+}
+
+void Engine::WakeBatch()
+{
+    // Creation order puts parents before children.
+    auto batch = std::move(_batch);
+    _batch.clear();
+    for (ObjectId id : batch) {
+        Object* o = Lookup(id);
+        if (o == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            RefreshComponent(*o->_components[i]);
+            if (!IsAlive(id)) {
+                break;
+            }
+        }
+    }
+}
+
+void Engine::OnComponentAttached(Component& component)
+{
+    if (_buildDepth > 0) {
+        return; // woken with its batch
+    }
+    RefreshComponent(component);
+}
+
+void Engine::RefreshHierarchy(Object& object)
+{
+    if (_buildDepth > 0) {
+        // Settled when the batch wakes.
+        std::vector<Object*> stack {&object};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            _batch.push_back(o->Id());
+            stack.insert(stack.end(), o->_children.begin(), o->_children.end());
+        }
+        return;
+    }
+    // Parents before children; walk a snapshot since hooks may reshape it.
+    std::vector<ObjectId> order;
+    std::vector<Object*> stack {&object};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        order.push_back(o->Id());
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) {
+            stack.push_back(*it);
+        }
+    }
+    for (ObjectId id : order) {
+        Object* o = Lookup(id);
+        if (o == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            RefreshComponent(*o->_components[i]);
+            if (!IsAlive(id)) {
+                break;
+            }
+        }
+    }
+}
+
+void Engine::RefreshComponent(Component& c)
+{
+    if (_buildDepth > 0) {
+        return;
+    }
+    Object& o = c.GetObject();
+    const ObjectId id = o.Id();
+    const bool objectActive = o.ActiveInHierarchy() && !o.IsDestroying();
+    if (objectActive && !c._awoken) {
+        c._awoken = true;
+        c.Awake();
+        if (!IsAlive(id)) {
+            return;
+        }
+    }
+    const bool shouldLive = c._awoken && c._enabled && o.ActiveInHierarchy() && !o.IsDestroying();
+    if (shouldLive && !c._live) {
+        c._live = true;
+        if ((c._hooks & HookUpdate) != 0 && c._updateSlot < 0) {
+            c._updateSlot = static_cast<int>(_updates.size());
+            _updates.push_back(&c);
+        }
+        if (!c._started && !c._startQueued) {
+            c._startQueued = true;
+            _pendingStarts.push_back(&c);
+        }
+        c.OnEnable();
+    } else if (!shouldLive && c._live) {
+        c._live = false;
+        if (c._updateSlot >= 0) {
+            _updates[static_cast<std::size_t>(c._updateSlot)] = nullptr;
+            c._updateSlot = -1;
+            _updatesDirty = true;
+        }
+        if (!o.ActiveInHierarchy() || o.IsDestroying()) {
+            // A hidden object's routines end.
+            _routines.StopAll(&c);
+        }
+        c.OnDisable();
+    }
+}
+
+// ---- application -----------------------------------------------------------
+
+void Engine::ForEachLive(std::uint32_t hook, const std::function<void(Component&)>& f)
+{
+    std::vector<ObjectId> ids;
+    auto gather = [&ids](const Scene& scene) {
+        std::vector<Object*> stack(scene.Roots().rbegin(), scene.Roots().rend());
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            ids.push_back(o->Id());
+            for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) {
+                stack.push_back(*it);
+            }
+        }
+    };
+    if (_scenes._persistent != nullptr) {
+        gather(*_scenes._persistent);
+    }
+    for (const auto& scene : _scenes.LoadedScenes()) {
+        gather(*scene);
+    }
+    for (ObjectId id : ids) {
+        Object* o = Lookup(id);
+        if (o == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Component& c = *o->_components[i];
+            if (c._live && (c._hooks & hook) != 0) {
+                f(c);
+            }
+        }
+    }
+}
+
+void Engine::SetFocus(bool hasFocus)
+{
+    ForEachLive(HookFocus, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::Quit()
+{
+    if (_quitRequested) {
+        return;
+    }
+    _quitRequested = true;
+    ForEachLive(HookQuit, [](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::OpenURL(std::string_view url)
+{
+    _devices.web->Open(url);
+}
+void Engine::Vibrate()
+{
+    _devices.haptics->Vibrate();
+}
+
+} // namespace Platform

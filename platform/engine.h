@@ -1,0 +1,195 @@
+#pragma once
+// The engine: owns objects, scenes, time, randomness, routines, tweens,
+// triggers, input and the device facilities, and runs one frame at a time.
+//
+// Frame(realDelta), in this fixed order:
+//   1. time: real and scaled delta, game clock
+//   2. input: this frame's pointer and key input, pointer events to the UI
+//   3. Start of every component enabled since the last frame
+//   4. Update of every live component that has one (a snapshot: what is
+//      enabled during the walk starts next frame)
+//   5. timed routines
+//   6. tweens
+//   7. trigger entries
+//   8. scene loads asked for this frame (single loads destroy the old scenes)
+//   9. deferred destruction, last
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/pointer.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+
+namespace Platform {
+
+// Devices the engine talks to; any left empty gets its headless recorder.
+struct Devices {
+    IStorage* storage = nullptr;
+    IAudioDevice* audio = nullptr;
+    IHaptics* haptics = nullptr;
+    IWebOpener* web = nullptr;
+    IAnalyticsTransport* analytics = nullptr;
+};
+
+class Engine {
+public:
+    explicit Engine(Devices devices = {}, std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine created last (there is one per process in practice).
+    static Engine* Current();
+
+    // Runs one frame; see the order above.
+    void Frame(float realDeltaSeconds);
+
+    // Services
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    void SetTimeScale(float scale) { _time.timeScale = scale < 0.f ? 0.f : scale; }
+    Random& GetRandom() { return _random; }
+    SceneManager& Scenes() { return _scenes; }
+    RoutineScheduler& Routines() { return _routines; }
+    TweenSystem& Tweens() { return _tweens; }
+    TriggerSystem& Triggers() { return _triggers; }
+    Input& GetInput() { return _input; }
+    PointerSystem& Pointers() { return _pointers; }
+    Preferences& Prefs() { return _prefs; }
+    Devices& GetDevices() { return _devices; }
+
+    // Objects
+    // A new object in the scene being built (else the active scene), or
+    // under parent. Components added to it wake at once, unless a batch is
+    // being built.
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    // Destroys the object and its children at the end of the frame.
+    void Destroy(Object& object);
+    void Destroy(Object* object)
+    {
+        if (object != nullptr) {
+            Destroy(*object);
+        }
+    }
+    // Moves a root object to the scene that survives every load.
+    void DontDestroyOnLoad(Object& object);
+    // First object of that name in hierarchy order, active ones only.
+    Object* Find(std::string_view name) const;
+    template <typename T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    int ObjectCount() const { return _liveObjects; }
+
+    // Batches: objects built between Begin and End wake together at End,
+    // parents before children.
+    void BeginBuild();
+    void EndBuild();
+
+    // Application
+    void SetFocus(bool hasFocus);
+    void Quit();
+    bool QuitRequested() const { return _quitRequested; }
+    int TargetFrameRate() const { return _targetFrameRate; }
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+    void OpenURL(std::string_view url);
+    void Vibrate();
+
+    // Engine side, used by objects and components.
+    void OnComponentAttached(Component& component);
+    void RefreshComponent(Component& component);
+    void RefreshHierarchy(Object& object);
+    bool IsAlive(ObjectId id) const;
+    Object* Lookup(ObjectId id) const;
+    // Destroys every object of the scene at once (scene unload).
+    void DestroySceneObjects(Scene& scene);
+
+private:
+    void RunStarts();
+    void RunUpdates();
+    void RunDestroys();
+    void DestroyNow(Object& object);
+    void WakeBatch();
+    void ForEachLive(std::uint32_t hook, const std::function<void(Component&)>& f);
+
+    Devices _devices;
+    MemoryStorage _defaultStorage;
+    RecordingAudioDevice _defaultAudio;
+    RecordingHaptics _defaultHaptics;
+    RecordingWebOpener _defaultWeb;
+    RecordingAnalytics _defaultAnalytics;
+
+    Time _time;
+    Random _random;
+    SceneManager _scenes;
+    RoutineScheduler _routines;
+    TweenSystem _tweens;
+    TriggerSystem _triggers;
+    Input _input;
+    PointerSystem _pointers;
+    Preferences _prefs;
+
+    std::vector<std::unique_ptr<Object>> _owned; // by slot index
+    int _liveObjects = 0;
+    std::vector<Component*> _updates;
+    std::vector<Component*> _pendingStarts;
+    std::vector<Component*> _startScratch;
+    std::vector<ObjectId> _pendingDestroy;
+    std::vector<ObjectId> _batch;
+    int _buildDepth = 0;
+    bool _updatesDirty = false;
+    bool _quitRequested = false;
+    int _targetFrameRate = -1;
+
+    friend class Object;
+    friend class SceneManager;
+    template <typename T> void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+};
+
+template <typename T> void Engine::Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const
+{
+    auto visit = [&](const Scene& scene) {
+        for (Object* root : scene.Roots()) {
+            auto found = root->GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), found.begin(), found.end());
+            if (firstOnly && !out.empty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& scene : _scenes.LoadedScenes()) {
+        if (visit(*scene)) {
+            return;
+        }
+    }
+    if (_scenes._persistent != nullptr) {
+        visit(*_scenes._persistent);
+    }
+}
+
+template <typename T> T* Engine::FindObjectOfType(bool includeInactive) const
+{
+    std::vector<T*> out;
+    Collect(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <typename T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const
+{
+    std::vector<T*> out;
+    Collect(out, includeInactive, false);
+    return out;
+}
+
+} // namespace Platform

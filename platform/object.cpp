@@ -1,0 +1,238 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace Platform {
+
+// ---- Transform ----------------------------------------------------------
+
+Transform* Transform::Parent() const
+{
+    Object* p = _object->Parent();
+    return p != nullptr ? &p->GetTransform() : nullptr;
+}
+
+Vec3 Transform::Position() const
+{
+    const Transform* parent = Parent();
+    return parent != nullptr ? parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(const Vec3& p)
+{
+    const Transform* parent = Parent();
+    _localPosition = parent != nullptr ? parent->InverseTransformPoint(p) : p;
+}
+
+Quat Transform::Rotation() const
+{
+    const Transform* parent = Parent();
+    return parent != nullptr ? parent->Rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(const Quat& q)
+{
+    const Transform* parent = Parent();
+    _localRotation = parent != nullptr ? glm::normalize(glm::inverse(parent->Rotation()) * q) : q;
+}
+
+Vec3 Transform::LossyScale() const
+{
+    const Transform* parent = Parent();
+    return parent != nullptr ? parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
+{
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const
+{
+    const Vec3 inParent = _localPosition + _localRotation * (_localScale * local);
+    const Transform* parent = Parent();
+    return parent != nullptr ? parent->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const
+{
+    const Transform* parent = Parent();
+    const Vec3 inParent = parent != nullptr ? parent->InverseTransformPoint(world) : world;
+    const Vec3 rotated = glm::inverse(_localRotation) * (inParent - _localPosition);
+    auto safe = [](float s) { return std::fabs(s) > 1e-12f ? s : 1e-12f; };
+    return {
+        rotated.x / safe(_localScale.x), rotated.y / safe(_localScale.y), rotated.z / safe(_localScale.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays)
+{
+    _object->SetParent(parent != nullptr ? &parent->GetObject() : nullptr, worldPositionStays);
+}
+
+int Transform::ChildCount() const
+{
+    return static_cast<int>(_object->Children().size());
+}
+
+Transform* Transform::GetChild(int index) const
+{
+    const auto& children = _object->Children();
+    if (index < 0 || index >= static_cast<int>(children.size())) {
+        return nullptr;
+    }
+    return &children[static_cast<std::size_t>(index)]->GetTransform();
+}
+
+// ---- Object -------------------------------------------------------------
+
+Object::Object(Engine& engine, Scene* scene, std::string name, ObjectId id)
+    : _engine(&engine)
+    , _scene(scene)
+    , _name(std::move(name))
+    , _id(id)
+    , _transform(*this)
+{
+}
+
+Object::~Object() = default;
+
+bool Object::ActiveInHierarchy() const
+{
+    for (const Object* o = this; o != nullptr; o = o->_parent) {
+        if (!o->_activeSelf) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Object::SetActive(bool value)
+{
+    if (_activeSelf == value) {
+        return;
+    }
+    _activeSelf = value;
+    _engine->RefreshHierarchy(*this);
+}
+
+void Object::SetSceneRecursive(Scene* scene)
+{
+    _scene = scene;
+    for (Object* child : _children) {
+        child->SetSceneRecursive(scene);
+    }
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays)
+{
+    if (parent == _parent) {
+        return;
+    }
+    for (const Object* p = parent; p != nullptr; p = p->_parent) {
+        if (p == this) {
+            Log::Warning("Cannot parent " + _name + " under its own descendant");
+            return;
+        }
+    }
+    const Vec3 worldPosition = _transform.Position();
+    const Quat worldRotation = _transform.Rotation();
+    const Vec3 worldScale = _transform.LossyScale();
+
+    if (_parent != nullptr) {
+        std::erase(_parent->_children, this);
+    } else if (_scene != nullptr) {
+        std::erase(_scene->_roots, this);
+    }
+    _parent = parent;
+    if (parent != nullptr) {
+        parent->_children.push_back(this);
+        if (parent->_scene != _scene) {
+            SetSceneRecursive(parent->_scene);
+        }
+    } else if (_scene != nullptr) {
+        _scene->_roots.push_back(this);
+    }
+
+    if (worldPositionStays) {
+        _transform.SetPosition(worldPosition);
+        _transform.SetRotation(worldRotation);
+        const Vec3 parentScale = parent != nullptr ? parent->_transform.LossyScale() : Vec3(1.f);
+        auto safe = [](float s) { return std::fabs(s) > 1e-12f ? s : 1e-12f; };
+        _transform.SetLocalScale({worldScale.x / safe(parentScale.x), worldScale.y / safe(parentScale.y),
+            worldScale.z / safe(parentScale.z)});
+    }
+    _engine->RefreshHierarchy(*this);
+}
+
+void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks)
+{
+    component->_object = this;
+    component->_hooks = hooks;
+    Component& ref = *component;
+    _components.push_back(std::move(component));
+    _engine->OnComponentAttached(ref);
+}
+
+void Object::SendMessage(std::string_view name)
+{
+    // Index loop: a handler may add components.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        for (std::size_t m = 0; m < c->_messages.size(); ++m) {
+            if (c->_messages[m].first == name) {
+                auto handler = c->_messages[m].second;
+                handler();
+            }
+        }
+    }
+}
+
+// ---- Component ----------------------------------------------------------
+
+void Component::SetEnabled(bool value)
+{
+    if (_enabled == value) {
+        return;
+    }
+    _enabled = value;
+    GetEngine().RefreshComponent(*this);
+}
+
+const Time& Component::GetTime() const
+{
+    return GetEngine().GetTime();
+}
+Random& Component::GetRandom() const
+{
+    return GetEngine().GetRandom();
+}
+
+std::uint64_t Component::StartRoutine(RoutineStep step)
+{
+    Engine& engine = GetEngine();
+    if (!_object->ActiveInHierarchy()) {
+        Log::Warning("Routine not started: " + _object->Name() + " is inactive");
+        return 0;
+    }
+    return engine.Routines().Start(this, std::move(step), engine.GetTime().frameCount);
+}
+
+void Component::StopRoutine(std::uint64_t id)
+{
+    GetEngine().Routines().Stop(id);
+}
+void Component::StopAllRoutines()
+{
+    GetEngine().Routines().StopAll(this);
+}
+
+void Component::RegisterMessage(std::string name, std::function<void()> handler)
+{
+    _messages.emplace_back(std::move(name), std::move(handler));
+}
+
+} // namespace Platform

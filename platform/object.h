@@ -1,0 +1,373 @@
+#pragma once
+// Objects, their transforms and their components.
+//
+// Lifecycle, as enforced by the engine:
+//  - Awake runs once, when the object is first active in the hierarchy; for
+//    objects built together (a scene, a template copy) only after the whole
+//    batch exists, parents before children, components in order added.
+//  - OnEnable follows Awake and every re-enable; OnDisable mirrors it when
+//    the component is disabled, its object hidden or destroyed.
+//  - Start runs once, at the beginning of the first frame after the
+//    component was first enabled, before its first Update.
+//  - Update runs every frame for active, enabled, started components that
+//    override it; components without an Update cost nothing per frame.
+//  - OnDestroy runs at the end of the frame in which Destroy was asked.
+// Hooks are public so the engine can see which ones a class overrides.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/maths.h"
+#include "platform/routine.h"
+
+namespace Platform {
+
+class Engine;
+class Scene;
+class Object;
+class Component;
+class Collider;
+struct Time;
+class Random;
+
+// Identifies an object across its life; generation tells a reused slot apart.
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+// Position, rotation and scale relative to the parent.
+class Transform {
+public:
+    explicit Transform(Object& owner)
+        : _object(&owner)
+    {
+    }
+
+    Object& GetObject() const { return *_object; }
+
+    Vec3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+    Quat LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quat& q) { _localRotation = q; }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(const Vec3& s) { _localScale = s; }
+
+    // World space.
+    Vec3 Position() const;
+    void SetPosition(const Vec3& p);
+    Quat Rotation() const;
+    void SetRotation(const Quat& q);
+    Vec3 LossyScale() const;
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 Forward() const { return Rotation() * Maths::Forward; }
+    Vec3 Right() const { return Rotation() * Maths::Right; }
+    Vec3 Up() const { return Rotation() * Maths::Up; }
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+
+    Transform* Parent() const;
+    // Keeps the world pose unless told otherwise.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const;
+    Transform* GetChild(int index) const;
+
+private:
+    Object* _object;
+    Vec3 _localPosition {0.f};
+    Quat _localRotation {1.f, 0.f, 0.f, 0.f};
+    Vec3 _localScale {1.f};
+};
+
+class Object {
+public:
+    Object(Engine& engine, Scene* scene, std::string name, ObjectId id);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Identity
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    ObjectId Id() const { return _id; }
+    Engine& GetEngine() const { return *_engine; }
+    Scene* GetScene() const { return _scene; }
+
+    // Activation: a hidden parent hides its children.
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool value);
+    // Destroy was asked; the object goes at the end of the frame.
+    bool IsDestroying() const { return _destroying; }
+
+    // Hierarchy
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
+    Object* Parent() const { return _parent; }
+    const std::vector<Object*>& Children() const { return _children; }
+    void SetParent(Object* parent, bool worldPositionStays = true);
+
+    // Components
+    template <typename T, typename... Args> T& AddComponent(Args&&... args);
+    template <typename T> T* GetComponent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
+    // This object first, then its ancestors.
+    template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
+    // This object first, then its descendants in hierarchy order.
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // Calls the handler of that name on every component that registered one.
+    void SendMessage(std::string_view name);
+
+private:
+    friend class Engine;
+    friend class Transform;
+
+    void AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks);
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void SetSceneRecursive(Scene* scene);
+
+    Engine* _engine;
+    Scene* _scene;
+    std::string _name;
+    std::string _tag = "Untagged";
+    ObjectId _id;
+    bool _activeSelf = true;
+    bool _destroying = false;
+    Object* _parent = nullptr;
+    std::vector<Object*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Transform _transform;
+};
+
+// Which hooks a component class overrides; the engine only schedules those.
+enum ComponentHook : std::uint32_t {
+    HookUpdate = 1u << 0,
+    HookTrigger = 1u << 1,
+    HookFocus = 1u << 2,
+    HookQuit = 1u << 3,
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Lifecycle hooks, in the order they first run.
+    virtual void Awake() { }
+    virtual void OnEnable() { }
+    virtual void Start() { }
+    virtual void Update() { }
+    virtual void OnDisable() { }
+    virtual void OnDestroy() { }
+    // Another object's collider overlapped one of this object's, once per entry.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+    virtual void OnApplicationQuit() { }
+
+    Object& GetObject() const { return *_object; }
+    Transform& GetTransform() const { return _object->GetTransform(); }
+    Engine& GetEngine() const { return _object->GetEngine(); }
+    const std::string& Name() const { return _object->Name(); }
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const { return _live; }
+
+    // Shortcuts to the engine's services.
+    const Time& GetTime() const;
+    Random& GetRandom() const;
+
+    template <typename T> T* GetComponent() const { return _object->GetComponent<T>(); }
+
+    // Timed routines owned by this component (see routine.h).
+    std::uint64_t StartRoutine(RoutineStep step);
+    void StopRoutine(std::uint64_t id);
+    void StopAllRoutines();
+
+    std::uint32_t Hooks() const { return _hooks; }
+
+    // Registers a handler for Object::SendMessage.
+    void RegisterMessage(std::string name, std::function<void()> handler);
+
+private:
+    friend class Engine;
+    friend class Object;
+
+    Object* _object = nullptr;
+    std::uint32_t _hooks = 0;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _live = false; // OnEnable ran without a matching OnDisable
+    bool _started = false;
+    bool _startQueued = false;
+    int _updateSlot = -1;
+    std::vector<std::pair<std::string, std::function<void()>>> _messages;
+};
+
+// A non-owning reference that reads as none once its object is destroyed.
+template <typename T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) { }
+    Ref(T* target) { Set(target); }
+    Ref(T& target) { Set(&target); }
+
+    T* Get() const;
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+private:
+    void Set(T* target);
+    T* _target = nullptr;
+    ObjectId _id;
+};
+
+namespace Detail {
+bool IsAlive(ObjectId id);
+
+template <typename T> std::uint32_t HooksOf()
+{
+    std::uint32_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+        hooks |= HookUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) {
+        hooks |= HookTrigger;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>) {
+        hooks |= HookFocus;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) {
+        hooks |= HookQuit;
+    }
+    return hooks;
+}
+
+inline ObjectId IdOf(const Object& o)
+{
+    return o.Id();
+}
+inline ObjectId IdOf(const Component& c)
+{
+    return c.GetObject().Id();
+}
+inline ObjectId IdOf(const Transform& t)
+{
+    return t.GetObject().Id();
+}
+} // namespace Detail
+
+template <typename T> T* Ref<T>::Get() const
+{
+    if (_target == nullptr || !Detail::IsAlive(_id)) {
+        return nullptr;
+    }
+    return _target;
+}
+
+template <typename T> void Ref<T>::Set(T* target)
+{
+    _target = target;
+    _id = target != nullptr ? Detail::IdOf(*target) : ObjectId {};
+}
+
+template <typename T, typename... Args> T& Object::AddComponent(Args&&... args)
+{
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    AttachComponent(std::move(component), Detail::HooksOf<T>());
+    return ref;
+}
+
+template <typename T> T* Object::GetComponent() const
+{
+    for (const auto& c : _components) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T> std::vector<T*> Object::GetComponents() const
+{
+    std::vector<T*> out;
+    for (const auto& c : _components) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <typename T> T* Object::GetComponentInParent(bool includeInactive) const
+{
+    for (const Object* o = this; o != nullptr; o = o->_parent) {
+        if (!includeInactive && !o->ActiveInHierarchy()) {
+            continue;
+        }
+        if (T* t = o->GetComponent<T>()) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const
+{
+    if (!includeInactive && !ActiveInHierarchy()) {
+        return;
+    }
+    for (const auto& c : _components) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (firstOnly) {
+                return;
+            }
+        }
+    }
+    for (const Object* child : _children) {
+        child->CollectInChildren(out, includeInactive, firstOnly);
+        if (firstOnly && !out.empty()) {
+            return;
+        }
+    }
+}
+
+template <typename T> T* Object::GetComponentInChildren(bool includeInactive) const
+{
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <typename T> std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const
+{
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, false);
+    return out;
+}
+
+} // namespace Platform

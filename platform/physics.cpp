@@ -1,0 +1,209 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace Platform {
+
+void Collider::OnEnable()
+{
+    GetEngine().Triggers().Add(this);
+}
+void Collider::OnDisable()
+{
+    GetEngine().Triggers().Remove(this);
+}
+
+Vec3 SphereCollider::WorldCenter() const
+{
+    return GetTransform().TransformPoint(center);
+}
+
+float SphereCollider::WorldRadius() const
+{
+    const Vec3 s = glm::abs(GetTransform().LossyScale());
+    return radius * std::max(s.x, std::max(s.y, s.z));
+}
+
+void SphereCollider::Bounds(Vec3& min, Vec3& max) const
+{
+    const Vec3 c = WorldCenter();
+    const float r = WorldRadius();
+    min = c - Vec3(r);
+    max = c + Vec3(r);
+}
+
+void BoxCollider::Bounds(Vec3& min, Vec3& max) const
+{
+    const Transform& t = GetTransform();
+    const Vec3 half = size * 0.5f;
+    min = Vec3(1e30f);
+    max = Vec3(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner {
+            (i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+        const Vec3 w = t.TransformPoint(center + corner);
+        min = glm::min(min, w);
+        max = glm::max(max, w);
+    }
+}
+
+void TriggerSystem::Add(Collider* collider)
+{
+    if (collider->_serial == 0) {
+        collider->_serial = _nextSerial++;
+    }
+    if (std::find(_colliders.begin(), _colliders.end(), collider) == _colliders.end()) {
+        _colliders.push_back(collider);
+    }
+}
+
+void TriggerSystem::Remove(Collider* collider)
+{
+    const auto it = std::find(_colliders.begin(), _colliders.end(), collider);
+    if (it != _colliders.end()) {
+        *it = _colliders.back();
+        _colliders.pop_back();
+    }
+    // Leaving forgets the overlap: entering again reports again.
+    const std::uint64_t serial = collider->_serial;
+    std::erase_if(_previous,
+        [serial](std::uint64_t key) { return (key >> 32) == serial || (key & 0xffffffffULL) == serial; });
+}
+
+namespace {
+
+bool SphereBox(const SphereCollider& s, const BoxCollider& b)
+{
+    // Sphere centre in the box's local frame, scale included.
+    const Vec3 local = b.GetTransform().InverseTransformPoint(s.WorldCenter()) - b.center;
+    const Vec3 half = b.size * 0.5f;
+    const Vec3 closest = glm::clamp(local, -half, half);
+    const Vec3 scale = glm::abs(b.GetTransform().LossyScale());
+    const Vec3 d = (local - closest) * scale;
+    const float r = s.WorldRadius();
+    return glm::dot(d, d) <= r * r;
+}
+
+} // namespace
+
+bool TriggerSystem::Overlap(const Collider& a, const Collider& b)
+{
+    const auto* sa = dynamic_cast<const SphereCollider*>(&a);
+    const auto* sb = dynamic_cast<const SphereCollider*>(&b);
+    if (sa != nullptr && sb != nullptr) {
+        const Vec3 d = sa->WorldCenter() - sb->WorldCenter();
+        const float r = sa->WorldRadius() + sb->WorldRadius();
+        return glm::dot(d, d) <= r * r;
+    }
+    const auto* ba = dynamic_cast<const BoxCollider*>(&a);
+    const auto* bb = dynamic_cast<const BoxCollider*>(&b);
+    if (sa != nullptr && bb != nullptr) {
+        return SphereBox(*sa, *bb);
+    }
+    if (ba != nullptr && sb != nullptr) {
+        return SphereBox(*sb, *ba);
+    }
+    // Two boxes: their world bounds.
+    Vec3 amin, amax, bmin, bmax;
+    a.Bounds(amin, amax);
+    b.Bounds(bmin, bmax);
+    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z
+        && bmin.z <= amax.z;
+}
+
+void TriggerSystem::Step()
+{
+    // Bucket every collider into the grid cells its bounds touch.
+    _cells.clear();
+    const float inv = 1.f / cellSize;
+    for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
+        Vec3 min, max;
+        _colliders[i]->Bounds(min, max);
+        const auto x0 = static_cast<std::int64_t>(std::floor(min.x * inv));
+        const auto x1 = static_cast<std::int64_t>(std::floor(max.x * inv));
+        const auto z0 = static_cast<std::int64_t>(std::floor(min.z * inv));
+        const auto z1 = static_cast<std::int64_t>(std::floor(max.z * inv));
+        // Huge volumes span few cells along x, z is the track: cap the span.
+        for (std::int64_t z = z0; z <= z1 && z <= z0 + 256; ++z) {
+            for (std::int64_t x = x0; x <= x1 && x <= x0 + 256; ++x) {
+                const std::uint64_t key = (static_cast<std::uint64_t>(z + (1 << 30)) << 32)
+                    | static_cast<std::uint64_t>(x + (1 << 30));
+                _cells.push_back({key, i});
+            }
+        }
+    }
+    std::sort(_cells.begin(), _cells.end(), [](const CellEntry& a, const CellEntry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.collider < b.collider;
+    });
+
+    _pairs.clear();
+    for (std::size_t begin = 0; begin < _cells.size();) {
+        std::size_t end = begin + 1;
+        while (end < _cells.size() && _cells[end].cell == _cells[begin].cell) {
+            ++end;
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            for (std::size_t j = i + 1; j < end; ++j) {
+                const std::uint32_t ia = _cells[i].collider;
+                const std::uint32_t ib = _cells[j].collider;
+                const Collider* a = _colliders[ia];
+                const Collider* b = _colliders[ib];
+                if (&a->GetObject() == &b->GetObject() || (!a->isTrigger && !b->isTrigger)) {
+                    continue;
+                }
+                const std::uint64_t lo = std::min(a->_serial, b->_serial);
+                const std::uint64_t hi = std::max(a->_serial, b->_serial);
+                _pairs.push_back({(lo << 32) | hi, ia, ib});
+            }
+        }
+        begin = end;
+    }
+    std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
+    _pairs.erase(std::unique(_pairs.begin(), _pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.key == b.key; }),
+        _pairs.end());
+
+    // Keep the pairs that really overlap; those new since last frame entered.
+    _entered.clear();
+    _current.clear();
+    for (const Pair& p : _pairs) {
+        Collider* a = _colliders[p.a];
+        Collider* b = _colliders[p.b];
+        if (!Overlap(*a, *b)) {
+            continue;
+        }
+        _current.push_back(p.key);
+        if (!std::binary_search(_previous.begin(), _previous.end(), p.key)) {
+            _entered.push_back({a, b});
+        }
+    }
+    _previous.swap(_current);
+
+    // Colliders stay allocated until the end of the frame, so pointers hold;
+    // one switched off by an earlier entry no longer reports.
+    for (const auto& [a, b] : _entered) {
+        if (a->IsActiveAndEnabled() && b->IsActiveAndEnabled()) {
+            Notify(*a, *b);
+        }
+        if (a->IsActiveAndEnabled() && b->IsActiveAndEnabled()) {
+            Notify(*b, *a);
+        }
+    }
+}
+
+void TriggerSystem::Notify(Collider& self, Collider& other)
+{
+    Object& object = self.GetObject();
+    const auto& components = object.Components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.IsActiveAndEnabled() && (c.Hooks() & HookTrigger) != 0) {
+            c.OnTriggerEnter(other);
+        }
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,7 @@
+#include "platform/pointer.h"
+
+namespace Platform {
+void PointerSystem::Step(Engine&)
+{
+}
+} // namespace Platform

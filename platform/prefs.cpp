@@ -1,0 +1,130 @@
+#include "platform/prefs.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/devices.h"
+#include "platform/log.h"
+
+namespace Platform {
+
+bool Preferences::Parse(
+    std::string_view text, std::map<std::string, std::int32_t, std::less<>>& out, std::string& problem)
+{
+    const auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) {
+        problem = "not valid JSON";
+        return false;
+    }
+    if (!json.is_object()) {
+        problem = "not a JSON object";
+        return false;
+    }
+    std::map<std::string, std::int32_t, std::less<>> values;
+    for (const auto& [key, value] : json.items()) {
+        if (!value.is_number_integer()) {
+            problem = "value of \"" + key + "\" is not an integer";
+            return false;
+        }
+        const auto wide = value.get<std::int64_t>();
+        if (value.is_number_unsigned()
+            && value.get<std::uint64_t>()
+                > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            problem = "value of \"" + key + "\" is out of range";
+            return false;
+        }
+        if (wide < std::numeric_limits<std::int32_t>::min()
+            || wide > std::numeric_limits<std::int32_t>::max()) {
+            problem = "value of \"" + key + "\" is out of range";
+            return false;
+        }
+        values[key] = static_cast<std::int32_t>(wide);
+    }
+    out = std::move(values);
+    return true;
+}
+
+std::string Preferences::Serialize(const std::map<std::string, std::int32_t, std::less<>>& values)
+{
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+        json[key] = value;
+    }
+    return json.dump(1) + "\n";
+}
+
+void Preferences::Open(IStorage* storage)
+{
+    _storage = storage;
+    _values.clear();
+    _warnedWrite = false;
+    if (storage == nullptr) {
+        return;
+    }
+    std::string text;
+    if (!storage->Read(text)) {
+        return;
+    }
+    std::string problem;
+    if (!Parse(text, _values, problem)) {
+        const std::string aside = storage->SetAside();
+        Log::Warning("Preferences in " + storage->Describe() + " could not be read (" + problem
+            + "); kept them as " + aside + " and started from the defaults");
+        _values.clear();
+    }
+}
+
+std::int32_t Preferences::GetInt(std::string_view key, std::int32_t defaultValue) const
+{
+    const auto it = _values.find(key);
+    return it != _values.end() ? it->second : defaultValue;
+}
+
+void Preferences::SetInt(std::string_view key, std::int32_t value)
+{
+    const auto it = _values.find(key);
+    if (it != _values.end() && it->second == value) {
+        return;
+    }
+    _values.insert_or_assign(std::string(key), value);
+    Flush();
+}
+
+bool Preferences::HasKey(std::string_view key) const
+{
+    return _values.find(key) != _values.end();
+}
+
+void Preferences::DeleteKey(std::string_view key)
+{
+    const auto it = _values.find(key);
+    if (it != _values.end()) {
+        _values.erase(it);
+        Flush();
+    }
+}
+
+void Preferences::DeleteAll()
+{
+    _values.clear();
+    Flush();
+}
+
+void Preferences::Flush()
+{
+    if (_storage == nullptr) {
+        return;
+    }
+    if (!_storage->Write(Serialize(_values))) {
+        if (!_warnedWrite) {
+            Log::Warning("Preferences could not be written to " + _storage->Describe()
+                + "; changes are kept in memory only");
+            _warnedWrite = true;
+        }
+    } else {
+        _warnedWrite = false;
+    }
+}
+
+} // namespace Platform

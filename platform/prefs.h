@@ -1,0 +1,44 @@
+#pragma once
+// The preferences store: 32-bit integers by string key. Every change is
+// written through at once; stored data that cannot be read is kept aside
+// and the store starts empty, so callers see their defaults.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class IStorage;
+
+class Preferences {
+public:
+    Preferences() = default;
+    explicit Preferences(IStorage* storage) { Open(storage); }
+
+    // Reads the storage; none keeps values in memory only.
+    void Open(IStorage* storage);
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    void SetInt(std::string_view key, std::int32_t value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    const std::map<std::string, std::int32_t, std::less<>>& Values() const { return _values; }
+
+    // Parses stored text; false for anything but an object of 32-bit integers.
+    static bool Parse(
+        std::string_view text, std::map<std::string, std::int32_t, std::less<>>& out, std::string& problem);
+    static std::string Serialize(const std::map<std::string, std::int32_t, std::less<>>& values);
+
+private:
+    void Flush();
+
+    IStorage* _storage = nullptr;
+    std::map<std::string, std::int32_t, std::less<>> _values;
+    bool _warnedWrite = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,7 @@
+#include "platform/tween.h"
+
+namespace Platform {
+void TweenSystem::Step(float, float)
+{
+}
+} // namespace Platform

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "support/probe.h"
+
+using namespace Platform;
+using Testing::Journal;
+using Testing::Probe;
+
+namespace {
+
+constexpr float kStep = 1.f / 60.f;
+
+struct Lifecycle : ::testing::Test {
+    Engine engine;
+    Journal journal;
+
+    Object& Make(const std::string& name, Object* parent = nullptr)
+    {
+        Object& o = engine.CreateObject(name, parent);
+        o.AddComponent<Probe>(journal, name);
+        return o;
+    }
+};
+
+TEST_F(Lifecycle, EveryCreationStepRunsBeforeAnyFirstFrame)
+{
+    engine.BeginBuild();
+    Object& a = Make("a");
+    Make("b", &a);
+    Make("c");
+    engine.EndBuild();
+    engine.Frame(kStep);
+
+    const auto& calls = journal.calls;
+    ASSERT_GE(calls.size(), 9u);
+    // Creation steps first, parents before children, then first frames.
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6),
+        (std::vector<std::string> {
+            "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
+    for (const char* who : {"a", "b", "c"}) {
+        EXPECT_LT(journal.IndexOf(std::string(who) + ".Start"), journal.IndexOf("a.Update"));
+        EXPECT_EQ(journal.Count(std::string(who) + ".Update"), 1);
+    }
+}
+
+TEST_F(Lifecycle, FirstFrameComesBeforeTheFirstFrameStepAndOnlyOnce)
+{
+    Make("solo");
+    engine.Frame(kStep);
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.calls,
+        (std::vector<std::string> {
+            "solo.Awake", "solo.OnEnable", "solo.Start", "solo.Update", "solo.Update"}));
+}
+
+TEST_F(Lifecycle, HidingAParentDisablesChildrenAndStopsTheirFrames)
+{
+    Object& parent = Make("p");
+    Make("k", &parent);
+    engine.Frame(kStep);
+    journal.calls.clear();
+
+    parent.SetActive(false);
+    EXPECT_EQ(journal.calls, (std::vector<std::string> {"p.OnDisable", "k.OnDisable"}));
+    journal.calls.clear();
+    engine.Frame(kStep);
+    EXPECT_TRUE(journal.calls.empty());
+
+    parent.SetActive(true);
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.calls, (std::vector<std::string> {"p.OnEnable", "k.OnEnable", "p.Update", "k.Update"}));
+}
+
+TEST_F(Lifecycle, ObjectsHiddenFromTheStartWakeOnlyWhenShown)
+{
+    Object& o = engine.CreateObject("late");
+    o.SetActive(false);
+    o.AddComponent<Probe>(journal, "late");
+    engine.Frame(kStep);
+    EXPECT_TRUE(journal.calls.empty());
+    o.SetActive(true);
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.calls,
+        (std::vector<std::string> {"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame)
+{
+    Object& o = Make("gone");
+    Ref<Object> ref(o);
+    engine.Frame(kStep);
+    engine.Destroy(o);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(journal.Count("gone.OnDestroy"), 0);
+    engine.Frame(kStep);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(journal.Count("gone.Update"), 2);
+    EXPECT_LT(journal.IndexOf("gone.OnDisable"), journal.IndexOf("gone.OnDestroy"));
+}
+
+TEST_F(Lifecycle, FocusAndQuitReachLiveComponents)
+{
+    Make("x");
+    Object& hidden = Make("y");
+    hidden.SetActive(false);
+    engine.SetFocus(false);
+    engine.Quit();
+    EXPECT_EQ(journal.Count("x.Blur"), 1);
+    EXPECT_EQ(journal.Count("x.Quit"), 1);
+    EXPECT_EQ(journal.Count("y.Blur"), 0);
+}
+
+} // namespace
