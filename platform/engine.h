@@ -103,7 +103,11 @@ public:
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     void OpenURL(std::string_view url);
+    // The device's plain vibration, whatever the haptics switch says.
     void Vibrate();
+    // The haptics library's global switch; haptic feedbacks obey it.
+    bool HapticsEnabled() const { return _hapticsEnabled; }
+    void SetHapticsEnabled(bool on) { _hapticsEnabled = on; }
 
     // Engine side, used by objects and components.
     void OnComponentAttached(Component& component);
@@ -149,6 +153,7 @@ private:
     int _buildDepth = 0;
     bool _updatesDirty = false;
     bool _quitRequested = false;
+    bool _hapticsEnabled = true;
     int _targetFrameRate = -1;
 
     friend class Object;
