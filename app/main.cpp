@@ -1,1 +1,26 @@
-int main() { return 0; }
+// The ornel program: the game in a window, or headless with --headless.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backends/headless/options.h"
+#include "backends/headless/runner.h"
+
+int main(int argc, char** argv)
+{
+    using namespace Ornel::Backends;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseOptions(args, options, error)) {
+        std::fprintf(stderr, "ornel: %s\n%s", error.c_str(), Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Usage(), stdout);
+        return 0;
+    }
+    // Until the window backend lands every run is headless.
+    return RunHeadless(options);
+}

@@ -57,7 +57,16 @@ public:
 class RecordingAudioDevice : public IAudioDevice {
 public:
     std::vector<AudioEvent> events;
-    void Submit(const AudioEvent& event) override { events.push_back(event); }
+    // Long runs only need the count.
+    bool keepEvents = true;
+    int submitted = 0;
+    void Submit(const AudioEvent& event) override
+    {
+        ++submitted;
+        if (keepEvents) {
+            events.push_back(event);
+        }
+    }
 };
 
 class IHaptics {

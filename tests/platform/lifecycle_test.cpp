@@ -11,8 +11,8 @@ namespace {
 constexpr float kStep = 1.f / 60.f;
 
 struct Lifecycle : ::testing::Test {
+    Journal journal; // outlives the engine, whose teardown still reports
     Engine engine;
-    Journal journal;
 
     Object& Make(const std::string& name, Object* parent = nullptr)
     {

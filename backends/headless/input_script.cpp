@@ -1,0 +1,92 @@
+#include "backends/headless/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace Ornel::Backends {
+namespace {
+
+bool ToInt(const std::string& s, int& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || errno != 0 || *end != '\0' || v < 0 || v > 1000000000L) {
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ToFloat(const std::string& s, float& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || errno != 0 || *end != '\0' || !std::isfinite(v)) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+} // namespace
+
+bool ParseInputScript(std::string_view text, std::vector<ScriptAction>& actions, std::string& error)
+{
+    std::istringstream in {std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string w; words >> w;) {
+            parts.push_back(w);
+        }
+        if (parts.empty() || parts[0][0] == '#') {
+            continue;
+        }
+        auto fail = [&](const std::string& problem) {
+            error = "line " + std::to_string(number) + ": " + problem + " in '" + line + "'";
+            return false;
+        };
+        ScriptAction action;
+        action.line = number;
+        if (!ToInt(parts[0], action.frame)) {
+            return fail("the first word must be a frame number");
+        }
+        if (parts.size() < 2) {
+            return fail("missing action");
+        }
+        const std::string& verb = parts[1];
+        if (verb == "down" || verb == "move" || verb == "up") {
+            if (parts.size() != 4 || !ToFloat(parts[2], action.x) || !ToFloat(parts[3], action.y)) {
+                return fail("'" + verb + "' takes X and Y in pixels");
+            }
+            action.kind = verb == "down" ? ScriptAction::Kind::Down
+                : verb == "move"         ? ScriptAction::Kind::Move
+                                         : ScriptAction::Kind::Up;
+        } else if (verb == "tap" || verb == "key") {
+            if (parts.size() != 3) {
+                return fail("'" + verb + "' takes one name");
+            }
+            action.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::Key;
+            action.name = parts[2];
+        } else {
+            return fail("unknown action '" + verb + "'");
+        }
+        actions.push_back(std::move(action));
+    }
+    std::stable_sort(actions.begin(), actions.end(),
+        [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    return true;
+}
+
+} // namespace Ornel::Backends

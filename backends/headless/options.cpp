@@ -1,0 +1,145 @@
+#include "backends/headless/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace Ornel::Backends {
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || value < min || value > max) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    long long w = 0;
+    long long h = 0;
+    if (!ParseInt(text.substr(0, x), 1, 16384, w) || !ParseInt(text.substr(x + 1), 1, 16384, h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+const char* Usage()
+{
+    return "usage: ornel [--headless] [--seed N] [--fps N] [--frames N] [--levels N] [--prefs PATH]\n"
+           "             [--bot none|careful|reckless] [--input PATH] [--screen WxH] [--scene NAME]\n"
+           "             [--crowd N] [--trace PATH|-]\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](long long min, long long max, long long& out) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseInt(text, min, max, out)) {
+                error = "option " + arg + " takes a whole number from " + std::to_string(min) + " to "
+                    + std::to_string(max) + ", not '" + text + "'";
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--seed") {
+            if (!number(0, std::numeric_limits<long long>::max(), n)) {
+                return false;
+            }
+            options.seed = static_cast<std::uint64_t>(n);
+        } else if (arg == "--fps") {
+            if (!number(1, 1000, n)) {
+                return false;
+            }
+            options.fps = static_cast<int>(n);
+        } else if (arg == "--frames") {
+            if (!number(0, std::numeric_limits<int>::max(), n)) {
+                return false;
+            }
+            options.frames = static_cast<int>(n);
+        } else if (arg == "--levels") {
+            if (!number(1, 100000, n)) {
+                return false;
+            }
+            options.levels = static_cast<int>(n);
+        } else if (arg == "--crowd") {
+            if (!number(0, 100000, n)) {
+                return false;
+            }
+            options.crowd = static_cast<int>(n);
+        } else if (arg == "--prefs") {
+            if (!value(options.prefs)) {
+                return false;
+            }
+        } else if (arg == "--bot") {
+            if (!value(options.bot)) {
+                return false;
+            }
+            if (options.bot != "none" && options.bot != "careful" && options.bot != "reckless") {
+                error = "unknown bot '" + options.bot + "' (none, careful or reckless)";
+                return false;
+            }
+        } else if (arg == "--input") {
+            if (!value(options.input)) {
+                return false;
+            }
+        } else if (arg == "--screen") {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseSize(text, options.width, options.height)) {
+                error = "option --screen takes WIDTHxHEIGHT in pixels, not '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) {
+                return false;
+            }
+        } else if (arg == "--trace") {
+            if (!value(options.trace)) {
+                return false;
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Ornel::Backends

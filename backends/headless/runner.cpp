@@ -1,0 +1,216 @@
+#include "backends/headless/runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "backends/headless/file_storage.h"
+#include "content/scenes.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace Ornel::Backends {
+namespace {
+
+// Records every sound in the trace, then hands it to the real device.
+class TracingAudio : public Platform::IAudioDevice {
+public:
+    TracingAudio(Trace& trace, Platform::IAudioDevice& next)
+        : _trace(trace)
+        , _next(next)
+    {
+    }
+    void Submit(const Platform::AudioEvent& e) override
+    {
+        static const char* kinds[] = {"play", "oneshot", "stop", "volume", "pitch"};
+        if (e.kind == Platform::AudioEvent::Kind::Play || e.kind == Platform::AudioEvent::Kind::PlayOneShot
+            || e.kind == Platform::AudioEvent::Kind::Stop) {
+            _trace.Record("sound",
+                {{"kind", kinds[static_cast<int>(e.kind)]}, {"source", e.source}, {"clip", e.clip},
+                    {"volume", Round(e.volume)}, {"pitch", Round(e.pitch)}});
+        }
+        _next.Submit(e);
+    }
+
+private:
+    static double Round(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+    Trace& _trace;
+    Platform::IAudioDevice& _next;
+};
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "ornel: %s\n%s", message.c_str(), Usage());
+    return 2;
+}
+
+// Feeds this frame's scripted actions to the input.
+void FeedScript(
+    Platform::Engine& engine, const std::vector<ScriptAction>& script, std::size_t& next, int frame)
+{
+    Platform::Input& input = engine.GetInput();
+    while (next < script.size() && script[next].frame <= frame) {
+        const ScriptAction& a = script[next++];
+        using Kind = ScriptAction::Kind;
+        switch (a.kind) {
+        case Kind::Down:
+            input.PushPointer(Platform::PointerAction::Kind::Down, {a.x, a.y});
+            break;
+        case Kind::Move:
+            input.PushPointer(Platform::PointerAction::Kind::Move, {a.x, a.y});
+            break;
+        case Kind::Up:
+            input.PushPointer(Platform::PointerAction::Kind::Up, {a.x, a.y});
+            break;
+        case Kind::Key:
+            input.PushKey(a.name);
+            break;
+        case Kind::Tap: {
+            Platform::Object* target = Platform::Ui::FindByName(engine, a.name);
+            auto* rect = target != nullptr ? target->GetComponent<Platform::RectTransform>() : nullptr;
+            if (rect == nullptr) {
+                Platform::Log::Warning(
+                    "Input line " + std::to_string(a.line) + ": no UI object named " + a.name + " to tap");
+                break;
+            }
+            const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
+            input.PushPointer(Platform::PointerAction::Kind::Down, centre);
+            input.PushPointer(Platform::PointerAction::Kind::Up, centre);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+int RunHeadless(const Options& options)
+{
+    // Everything that can be refused is checked before the game starts.
+    std::vector<ScriptAction> script;
+    if (!options.input.empty()) {
+        std::string text;
+        std::string error;
+        if (!ReadFile(options.input, text, error)) {
+            return UsageError(error);
+        }
+        if (!ParseInputScript(text, script, error)) {
+            return UsageError(options.input + ": " + error);
+        }
+    }
+    std::unique_ptr<FileStorage> fileStorage;
+    Platform::MemoryStorage memoryStorage;
+    if (!options.prefs.empty()) {
+        fileStorage = std::make_unique<FileStorage>(options.prefs);
+        std::string problem;
+        if (!fileStorage->Usable(problem)) {
+            return UsageError("cannot use preferences file " + options.prefs + ": " + problem);
+        }
+    }
+    Trace trace;
+    {
+        std::string error;
+        if (!trace.Open(options.trace, error)) {
+            return UsageError(error);
+        }
+    }
+
+    const int logSink = Platform::Log::AddSink([&trace](const Platform::LogLine& line) {
+        std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+        std::fputc('\n', stdout);
+        trace.Record("log",
+            {{"level", line.level == Platform::LogLevel::Warning ? "warning" : "info"}, {"text", line.text}});
+    });
+
+    Platform::RecordingAudioDevice audioSink;
+    audioSink.keepEvents = false;
+    TracingAudio audio(trace, audioSink);
+    Platform::Devices devices;
+    devices.storage = fileStorage ? static_cast<Platform::IStorage*>(fileStorage.get()) : &memoryStorage;
+    devices.audio = &audio;
+    int status = 0;
+    {
+        Platform::Engine engine(devices, options.seed);
+        trace.SetEngine(&engine);
+        engine.GetInput().SetScreenSize(options.width, options.height);
+        Content::RegisterScenes(engine);
+
+        RunStats stats;
+        RunContext context {engine, trace, stats, options};
+        std::unique_ptr<Bot> bot = MakeBot(options.bot);
+
+        engine.Scenes().sceneLoaded.Subscribe(
+            [&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
+                context.trace.Record("scene",
+                    {{"name", scene.Name()}, {"buildIndex", scene.BuildIndex()},
+                        {"mode", mode == Platform::LoadSceneMode::Single ? "single" : "additive"}});
+                ApplyCrowd(context, scene);
+                AttachSceneHooks(context, scene);
+            });
+
+        if (!options.scene.empty()) {
+            if (!engine.Scenes().Exists(options.scene)) {
+                Platform::Log::RemoveSink(logSink);
+                return UsageError("unknown scene '" + options.scene + "'");
+            }
+            engine.Scenes().LoadScene(options.scene);
+        } else {
+            engine.Scenes().LoadScene(0);
+        }
+        AttachFlowHooks(context);
+
+        // A run with no end given is a short demo.
+        const bool endless = options.frames < 0 && options.levels < 0;
+        const int frameLimit = options.frames >= 0 ? options.frames : endless ? 600 : 200000 * options.levels;
+        const float step = 1.f / static_cast<float>(options.fps);
+        std::size_t nextAction = 0;
+        int frame = 0;
+        for (; frame < frameLimit; ++frame) {
+            FeedScript(engine, script, nextAction, frame + 1);
+            if (bot) {
+                bot->BeforeFrame(context);
+            }
+            engine.Frame(step);
+            if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
+                ++frame;
+                break;
+            }
+            if (engine.QuitRequested()) {
+                ++frame;
+                break;
+            }
+        }
+        engine.Quit();
+
+        nlohmann::ordered_json summary;
+        summary["frames"] = frame;
+        summary["levelsWon"] = stats.levelsWon;
+        summary["levelsLost"] = stats.levelsLost;
+        summary["bills"] = stats.bills;
+        SummaryFields(context, summary);
+        summary["prefs"] = options.prefs.empty() ? std::string("(memory)") : options.prefs;
+        trace.Record("summary", summary);
+        Platform::Log::RemoveSink(logSink);
+        const std::string text = summary.dump();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+} // namespace Ornel::Backends

@@ -1,0 +1,58 @@
+#include "backends/headless/trace.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine.h"
+
+namespace Ornel::Backends {
+
+Trace::~Trace()
+{
+    if (_file != nullptr) {
+        std::fflush(_file);
+        if (_owned) {
+            std::fclose(_file);
+        }
+    }
+}
+
+bool Trace::Open(const std::string& path, std::string& error)
+{
+    if (path.empty()) {
+        return true;
+    }
+    if (path == "-") {
+        _file = stdout;
+        _owned = false;
+        return true;
+    }
+    _file = std::fopen(path.c_str(), "w");
+    if (_file == nullptr) {
+        error = "cannot write the trace to " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    _owned = true;
+    return true;
+}
+
+void Trace::Record(std::string_view type, const nlohmann::ordered_json& fields)
+{
+    if (_file == nullptr) {
+        return;
+    }
+    nlohmann::ordered_json record;
+    record["frame"] = _engine != nullptr ? _engine->GetTime().frameCount : 0;
+    // Rounded so the text does not depend on how a float prints.
+    const double time = _engine != nullptr ? _engine->GetTime().time : 0.0;
+    record["time"] = std::round(time * 10000.0) / 10000.0;
+    record["type"] = type;
+    for (const auto& [key, value] : fields.items()) {
+        record[key] = value;
+    }
+    const std::string line = record.dump() + "\n";
+    std::fwrite(line.data(), 1, line.size(), _file);
+}
+
+} // namespace Ornel::Backends
