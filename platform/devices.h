@@ -46,6 +46,8 @@ struct AudioEvent {
     float volume = 1.f;
     float pitch = 1.f;
     bool loop = false;
+    bool mute = false; // play silently (the source's mute switch)
+    float length = 0.f; // the clip's length in seconds, 0 when unknown
 };
 
 class IAudioDevice {

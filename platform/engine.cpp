@@ -81,6 +81,7 @@ Engine::Engine(Devices devices, std::uint64_t seed)
         _devices.analytics = &_defaultAnalytics;
     }
     _prefs.Open(_devices.storage);
+    _tweens.SetClock(&_time);
     currentEngine = this;
 }
 

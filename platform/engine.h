@@ -27,6 +27,7 @@
 #include "platform/pointer.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -69,6 +70,8 @@ public:
     PointerSystem& Pointers() { return _pointers; }
     Preferences& Prefs() { return _prefs; }
     Devices& GetDevices() { return _devices; }
+    // Fog, sky and camera shakes: one set for the whole game.
+    RenderSettings& GetRenderSettings() { return _renderSettings; }
 
     // Objects
     // A new object in the scene being built (else the active scene), or
@@ -142,6 +145,7 @@ private:
     Input _input;
     PointerSystem _pointers;
     Preferences _prefs;
+    RenderSettings _renderSettings;
 
     std::vector<std::unique_ptr<Object>> _owned; // by slot index
     int _liveObjects = 0;

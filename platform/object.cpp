@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -168,6 +169,44 @@ void Object::SetParent(Object* parent, bool worldPositionStays)
     _engine->RefreshHierarchy(*this);
 }
 
+int Object::SiblingIndex() const
+{
+    const std::vector<Object*>* siblings = _parent != nullptr ? &_parent->_children
+        : _scene != nullptr                                   ? &_scene->_roots
+                                                              : nullptr;
+    if (siblings == nullptr) {
+        return 0;
+    }
+    const auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it != siblings->end() ? static_cast<int>(it - siblings->begin()) : 0;
+}
+
+void Object::SetSiblingIndex(int index)
+{
+    std::vector<Object*>* siblings = _parent != nullptr ? &_parent->_children
+        : _scene != nullptr                             ? &_scene->_roots
+                                                        : nullptr;
+    if (siblings == nullptr) {
+        return;
+    }
+    const auto from = std::find(siblings->begin(), siblings->end(), this);
+    if (from == siblings->end()) {
+        return;
+    }
+    const auto to = siblings->begin() + std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
+    // Rotate in place: the list keeps its storage, so a walk over it stays valid.
+    if (to < from) {
+        std::rotate(to, from, from + 1);
+    } else if (to > from) {
+        std::rotate(from, from + 1, to + 1);
+    }
+}
+
+void Object::SetAsLastSibling()
+{
+    SetSiblingIndex(std::numeric_limits<int>::max());
+}
+
 void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks)
 {
     component->_object = this;
@@ -179,13 +218,19 @@ void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t
 
 void Object::SendMessage(std::string_view name)
 {
-    // Index loop: a handler may add components.
+    DeliverMessage(name, nullptr, nullptr);
+}
+
+void Object::DeliverMessage(std::string_view name, const void* argType, const void* arg)
+{
+    // Index loops: a handler may add components or register handlers.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         for (std::size_t m = 0; m < c->_messages.size(); ++m) {
-            if (c->_messages[m].first == name) {
-                auto handler = c->_messages[m].second;
-                handler();
+            const Component::MessageHandler& h = c->_messages[m];
+            if (h.name == name && h.argType == argType) {
+                auto call = h.call;
+                call(arg);
             }
         }
     }
@@ -232,7 +277,12 @@ void Component::StopAllRoutines()
 
 void Component::RegisterMessage(std::string name, std::function<void()> handler)
 {
-    _messages.emplace_back(std::move(name), std::move(handler));
+    AddMessage(std::move(name), nullptr, [handler = std::move(handler)](const void*) { handler(); });
+}
+
+void Component::AddMessage(std::string name, const void* argType, std::function<void(const void*)> call)
+{
+    _messages.push_back({std::move(name), argType, std::move(call)});
 }
 
 } // namespace Platform

@@ -118,6 +118,12 @@ public:
     Object* Parent() const { return _parent; }
     const std::vector<Object*>& Children() const { return _children; }
     void SetParent(Object* parent, bool worldPositionStays = true);
+    // Place among its siblings (the parent's children, or its scene's roots);
+    // later siblings draw over earlier ones. Indices out of range clamp.
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
     // Components
     template <typename T, typename... Args> T& AddComponent(Args&&... args);
@@ -132,12 +138,17 @@ public:
 
     // Calls the handler of that name on every component that registered one.
     void SendMessage(std::string_view name);
+    // The same with one argument, for the handlers of that name that take an
+    // Arg; handlers of that name taking something else are skipped.
+    template <typename Arg> void SendMessage(std::string_view name, const Arg& arg);
 
 private:
     friend class Engine;
     friend class Transform;
 
     void AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks);
+    // argType is the key of the argument's type, none for no argument.
+    void DeliverMessage(std::string_view name, const void* argType, const void* arg);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
     void SetSceneRecursive(Scene* scene);
@@ -206,6 +217,8 @@ public:
 
     // Registers a handler for Object::SendMessage.
     void RegisterMessage(std::string name, std::function<void()> handler);
+    // Registers a handler for Object::SendMessage with an argument of type Arg.
+    template <typename Arg> void RegisterMessage(std::string name, std::function<void(const Arg&)> handler);
 
 private:
     friend class Engine;
@@ -219,7 +232,13 @@ private:
     bool _started = false;
     bool _startQueued = false;
     int _updateSlot = -1;
-    std::vector<std::pair<std::string, std::function<void()>>> _messages;
+    struct MessageHandler {
+        std::string name;
+        const void* argType; // key of the argument's type; none for no argument
+        std::function<void(const void*)> call;
+    };
+    void AddMessage(std::string name, const void* argType, std::function<void(const void*)> call);
+    std::vector<MessageHandler> _messages;
 };
 
 // A non-owning reference that reads as none once its object is destroyed.
@@ -263,6 +282,14 @@ template <typename T> std::uint32_t HooksOf()
     return hooks;
 }
 
+// One address per type, the same in every translation unit: tells message
+// arguments apart without run-time type information.
+template <typename T> inline constexpr char messageTypeKey = 0;
+template <typename T> const void* MessageTypeKey()
+{
+    return &messageTypeKey<std::remove_cv_t<std::remove_reference_t<T>>>;
+}
+
 inline ObjectId IdOf(const Object& o)
 {
     return o.Id();
@@ -298,6 +325,18 @@ template <typename T, typename... Args> T& Object::AddComponent(Args&&... args)
     T& ref = *component;
     AttachComponent(std::move(component), Detail::HooksOf<T>());
     return ref;
+}
+
+template <typename Arg> void Object::SendMessage(std::string_view name, const Arg& arg)
+{
+    DeliverMessage(name, Detail::MessageTypeKey<Arg>(), &arg);
+}
+
+template <typename Arg>
+void Component::RegisterMessage(std::string name, std::function<void(const Arg&)> handler)
+{
+    AddMessage(std::move(name), Detail::MessageTypeKey<Arg>(),
+        [handler = std::move(handler)](const void* arg) { handler(*static_cast<const Arg*>(arg)); });
 }
 
 template <typename T> T* Object::GetComponent() const

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "backends/headless/analytics_file.h"
 #include "backends/headless/file_storage.h"
 #include "content/scenes.h"
 #include "platform/log.h"
@@ -37,6 +38,26 @@ private:
     static double Round(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
     Trace& _trace;
     Platform::IAudioDevice& _next;
+};
+
+// Records every analytics event in the trace, then hands it to the service
+// (none: the event goes nowhere else).
+class TracingAnalytics : public Platform::IAnalyticsTransport {
+public:
+    TracingAnalytics(Trace& trace, Platform::IAnalyticsTransport* next)
+        : _trace(trace)
+        , _next(next)
+    {
+    }
+    bool Send(const Platform::AnalyticsEvent& e) override
+    {
+        _trace.Record("analytics", {{"status", e.status}, {"progression", e.progression}, {"score", e.score}});
+        return _next == nullptr || _next->Send(e);
+    }
+
+private:
+    Trace& _trace;
+    Platform::IAnalyticsTransport* _next;
 };
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error)
@@ -113,6 +134,7 @@ int RunHeadless(const Options& options)
         }
     }
     std::unique_ptr<FileStorage> fileStorage;
+    std::unique_ptr<AnalyticsFile> analyticsFile;
     Platform::MemoryStorage memoryStorage;
     if (!options.prefs.empty()) {
         fileStorage = std::make_unique<FileStorage>(options.prefs);
@@ -120,6 +142,8 @@ int RunHeadless(const Options& options)
         if (!fileStorage->Usable(problem)) {
             return UsageError("cannot use preferences file " + options.prefs + ": " + problem);
         }
+        // Analytics events are kept beside the preferences they belong to.
+        analyticsFile = std::make_unique<AnalyticsFile>(AnalyticsFile::BesidePrefs(options.prefs));
     }
     Trace trace;
     {
@@ -139,9 +163,11 @@ int RunHeadless(const Options& options)
     Platform::RecordingAudioDevice audioSink;
     audioSink.keepEvents = false;
     TracingAudio audio(trace, audioSink);
+    TracingAnalytics analytics(trace, analyticsFile.get());
     Platform::Devices devices;
     devices.storage = fileStorage ? static_cast<Platform::IStorage*>(fileStorage.get()) : &memoryStorage;
     devices.audio = &audio;
+    devices.analytics = &analytics;
     int status = 0;
     {
         Platform::Engine engine(devices, options.seed);

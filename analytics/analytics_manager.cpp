@@ -1,0 +1,89 @@
+#include "analytics/analytics_manager.h"
+
+#include "flow/game_manager.h"
+#include "platform/log.h"
+
+namespace Ornel::Core {
+
+using Framewright::Core::GameAction;
+using Framewright::Core::GameManager;
+
+void AnalyticsManager::Start()
+{
+    _started = true;
+    if (GameManager::Instance == nullptr) {
+        Platform::Log::Warning("Analytics has no game manager: nothing is reported");
+        return;
+    }
+    _gameManager = GameManager::Instance;
+    Subscribe();
+}
+
+void AnalyticsManager::OnEnable()
+{
+    // The first enable comes before Start, which subscribes itself.
+    if (_started) {
+        Subscribe();
+    }
+}
+
+void AnalyticsManager::OnDisable()
+{
+    Unsubscribe();
+}
+
+void AnalyticsManager::Subscribe()
+{
+    GameManager* manager = _gameManager.Get();
+    if (manager == nullptr || _actionToken != 0) {
+        return;
+    }
+    _actionToken = manager->ONGameAction.Subscribe([this](GameAction action) { OnGameAction(action); });
+}
+
+void AnalyticsManager::Unsubscribe()
+{
+    if (GameManager* manager = _gameManager.Get(); manager != nullptr && _actionToken != 0) {
+        manager->ONGameAction.Unsubscribe(_actionToken);
+    }
+    _actionToken = 0;
+}
+
+void AnalyticsManager::OnGameAction(GameAction action)
+{
+    switch (action) {
+    case GameAction::Start:
+        Report(StatusStart);
+        break;
+    case GameAction::Lose:
+        Report(StatusFail);
+        break;
+    case GameAction::Win:
+        Report(StatusComplete);
+        break;
+    case GameAction::End:
+    case GameAction::Restart:
+    case GameAction::Pause:
+    case GameAction::PauseContinue:
+        break;
+    }
+}
+
+void AnalyticsManager::Report(const char* status)
+{
+    GameManager* manager = _gameManager.Get();
+    const Framewright::Core::LevelSystem* levels = manager != nullptr ? manager->LevelSystem() : nullptr;
+    if (levels == nullptr) {
+        Platform::Log::Warning(std::string("Analytics has no level system: ") + status + " is not reported");
+        return;
+    }
+    Platform::AnalyticsEvent event;
+    event.status = status;
+    event.progression = levels->CurrentLevelName();
+    event.score = 0;
+    event.time = GetTime().GameTime();
+    // The service's answer is not used: a failing transport reports itself.
+    GetEngine().GetDevices().analytics->Send(event);
+}
+
+} // namespace Ornel::Core

@@ -1,0 +1,198 @@
+// The first scene (build index 0): the game manager with every manager it
+// holds, the scene loader's transition, and the splash screen.
+
+#include "analytics/analytics_manager.h"
+#include "audio/sound_manager.h"
+#include "content/scenes.h"
+#include "content/shop_assets.h"
+#include "economy/score_manager.h"
+#include "economy/settings.h"
+#include "economy/wallet.h"
+#include "flow/game_constants.h"
+#include "flow/game_manager.h"
+#include "flow/level_system.h"
+#include "flow/scene_loader.h"
+#include "flow/scene_transition_view.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "screens/app_info.h"
+#include "screens/splash_screen.h"
+
+namespace Ornel::Content {
+namespace {
+
+using namespace Framewright::Core;
+
+constexpr float kCoverSeconds = 0.35f; // transition fade in, seconds
+constexpr float kUncoverSeconds = 0.35f; // transition fade out, seconds
+
+// A full-screen rectangle under a canvas.
+Platform::RectTransform& Stretch(Platform::Object& object)
+{
+    auto& rect = object.AddComponent<Platform::RectTransform>();
+    rect.anchorMin = {0.f, 0.f};
+    rect.anchorMax = {1.f, 1.f};
+    rect.sizeDelta = {0.f, 0.f};
+    return rect;
+}
+
+// The cover that hides scene changes, with its loading bar. The animator
+// covers on "Trigger", sends "LoadTime" once covered, and uncovers on
+// "Loaded".
+SceneLoader& BuildTransition(Platform::Engine& engine, Platform::Object& parent)
+{
+    Platform::Object& transition = engine.CreateObject("SceneTransition", &parent);
+    auto& canvas = transition.AddComponent<Platform::Canvas>();
+    canvas.sortOrder = 100; // above every screen
+    auto& group = transition.AddComponent<Platform::AlphaGroup>();
+    group.alpha = 0.f;
+    group.blocksRaycasts = false;
+    auto& cover = transition.AddComponent<Platform::Image>();
+    cover.color = {0.09f, 0.1f, 0.14f, 1.f};
+    Stretch(transition);
+
+    auto& animator = transition.AddComponent<Platform::Animator>();
+    animator.unscaledTime = true; // a change of scene also runs while time is frozen
+    animator.states = {
+        {"Idle", 0.f, "", {}},
+        {"Cover", 0.f, "", {{kCoverSeconds, "LoadTime"}}}, // stays covered until "Loaded"
+        {"Uncover", kUncoverSeconds, "Idle", {}},
+    };
+    animator.transitions = {
+        {"Idle", GameConstants::ATrigger, "Cover"},
+        {"Cover", GameConstants::ALoaded, "Uncover"},
+    };
+    animator.defaultState = "Idle";
+    auto& view = transition.AddComponent<SceneTransitionView>();
+    view.coverSeconds = kCoverSeconds;
+    view.uncoverSeconds = kUncoverSeconds;
+
+    Platform::Object& barBack = engine.CreateObject("LoadingBarBack", &transition);
+    auto& backRect = barBack.AddComponent<Platform::RectTransform>();
+    backRect.anchorMin = backRect.anchorMax = {0.5f, 0.2f};
+    backRect.sizeDelta = {720.f, 36.f};
+    barBack.AddComponent<Platform::Image>().color = {1.f, 1.f, 1.f, 0.2f};
+
+    Platform::Object& bar = engine.CreateObject("LoadingBar", &barBack);
+    Stretch(bar);
+    auto& fill = bar.AddComponent<Platform::Image>();
+    fill.color = {1.f, 0.78f, 0.2f, 1.f};
+    fill.fillMethod = Platform::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+
+    auto& loader = transition.AddComponent<SceneLoader>();
+    loader.fillImage = &fill;
+    return loader;
+}
+
+void BuildSounds(Platform::Engine& engine, Platform::Object& parent, SoundManager& sound)
+{
+    Platform::Object& sfx = engine.CreateObject("SfxSource", &parent);
+    sound.sfxAudioSource = &sfx.AddComponent<Platform::AudioSource>();
+    Platform::Object& ambient = engine.CreateObject("AmbientSource", &parent);
+    auto& ambientSource = ambient.AddComponent<Platform::AudioSource>();
+    ambientSource.SetVolume(0.4f);
+    sound.ambientAudioSource = &ambientSource;
+    sound.ambientClip = Platform::MakeClip("ambient/track", 48.f);
+
+    // One entry per effect; clips are named after their type so that what
+    // the audio device hears says which effect it was.
+    struct Entry {
+        SfxType type;
+        float length; // seconds
+        float volume; // one-shot volume scale
+        bool randomPitch;
+    };
+    const Entry entries[] = {
+        {SfxType::Click, 0.1f, 0.8f, true},
+        {SfxType::Win, 1.6f, 1.f, false},
+        {SfxType::Lose, 1.2f, 1.f, false},
+        {SfxType::StartGame, 0.6f, 1.f, false},
+        {SfxType::Coin, 0.3f, 0.7f, true},
+        {SfxType::Score, 0.2f, 0.6f, true},
+        {SfxType::TakeHostage, 0.5f, 1.f, true},
+        {SfxType::TakeKey, 0.4f, 1.f, true},
+        {SfxType::OpenDoor, 0.8f, 1.f, true},
+    };
+    for (const Entry& e : entries) {
+        SfxSound entry;
+        entry.type = e.type;
+        entry.clip = Platform::MakeClip(std::string("sfx/") + ToString(e.type), e.length);
+        entry.volume = e.volume;
+        entry.pitchOffset = 0.25f;
+        entry.randomPitch = e.randomPitch;
+        sound.sfxSounds.push_back(entry);
+    }
+}
+
+void BuildGameManager(Platform::Engine& engine)
+{
+    Platform::Object& root = engine.CreateObject("GameManager");
+
+    // Managers wake in the order added, before the game manager, which
+    // resets them when it wakes.
+    auto& levels = root.AddComponent<LevelSystem>();
+    levels.maxLevels = 5;
+    levels.startLevelsAt = 1;
+    levels.levelName = "Level ";
+    levels.loopLevels = true;
+    levels.useContinuesLevels = true;
+    auto& score = root.AddComponent<ScoreManager>();
+    score.useSound = true;
+    auto& coins = root.AddComponent<CoinsWallet>();
+    coins.defaultValue = 20;
+    coins.sprite = "coin";
+    coins.useSound = true;
+    auto& wallets = root.AddComponent<Wallet>();
+    auto& settings = root.AddComponent<SettingsManager>();
+    auto& sound = root.AddComponent<SoundManager>();
+    auto& appInfo = root.AddComponent<AppInfo>();
+    appInfo.appName = "Ornel";
+
+    auto& manager = root.AddComponent<GameManager>();
+    manager.sceneLoader = &BuildTransition(engine, root);
+    manager.scoreManager = &score;
+    manager.coinsWallet = &coins;
+    manager.settingsManager = &settings;
+    manager.soundManager = &sound;
+    manager.appInfo = &appInfo;
+    manager.wallet = &wallets;
+    manager.levelSystem = &levels;
+    // The shops and the upgrades (content/shop_assets.cpp), and the analytics
+    // bridge, which lives as long as the game manager.
+    AddShopsAndUpgrades(root, manager);
+    root.AddComponent<Ornel::Core::AnalyticsManager>();
+
+    BuildSounds(engine, root, sound);
+}
+
+void BuildSplash(Platform::Engine& engine)
+{
+    Platform::Object& splash = engine.CreateObject("Splash");
+    splash.AddComponent<Platform::Canvas>();
+    Stretch(splash);
+    splash.AddComponent<Platform::Image>().color = {0.09f, 0.1f, 0.14f, 1.f};
+    auto& screen = splash.AddComponent<Framewright::UI::SplashScreen>();
+    screen.openCurrentLevel = true;
+    screen.toLevelName = "Game";
+    screen.frameRate = 60;
+
+    Platform::Object& title = engine.CreateObject("Title", &splash);
+    auto& rect = title.AddComponent<Platform::RectTransform>();
+    rect.sizeDelta = {800.f, 160.f};
+    auto& label = title.AddComponent<Platform::TextLabel>();
+    label.text = "Ornel";
+    label.fontSize = 120.f;
+}
+
+} // namespace
+
+void BuildBootScene(Platform::Engine& engine)
+{
+    BuildGameManager(engine);
+    BuildSplash(engine);
+}
+
+} // namespace Ornel::Content

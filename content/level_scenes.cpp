@@ -1,0 +1,564 @@
+#include "content/level_scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "level/character.h"
+#include "level/drag_area.h"
+#include "level/enemy.h"
+#include "level/glass.h"
+#include "level/goal.h"
+#include "level/level_manager.h"
+#include "level/npc.h"
+#include "level/player_controller.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/feedback.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/template.h"
+#include "platform/ui.h"
+
+namespace Ornel::Content {
+namespace {
+
+using Platform::Colour;
+using Platform::Vec2;
+using Platform::Vec3;
+
+// Shared by every level.
+constexpr float kRunnerRadius = 0.5f; // world units: a runner's trigger volume
+constexpr float kRunnerHeight = 0.5f; // world units: centre of that volume above the feet
+constexpr float kGoalDepth = 1.f; // world units: the finish line's trigger along z
+constexpr float kGoalHeight = 3.f; // world units
+constexpr float kGoalMargin = 2.f; // world units beyond the road on either side
+constexpr float kPlayerSpot = 1.2f; // world units: no contestant starts this near the origin
+constexpr float kDragAreaTop = 0.75f; // fraction of the screen's height the drag area covers
+constexpr float kRunCycle = 0.6f; // seconds: one stride of the running animation
+
+// Shirts of the crowd, in turn.
+const Colour kShirts[] = {
+    {0.2f, 0.7f, 0.45f, 1.f},
+    {0.85f, 0.25f, 0.35f, 1.f},
+    {0.95f, 0.8f, 0.2f, 1.f},
+    {0.55f, 0.35f, 0.8f, 1.f},
+    {0.3f, 0.75f, 0.85f, 1.f},
+    {0.95f, 0.55f, 0.25f, 1.f},
+};
+
+LevelDesign MakeDesign(int index)
+{
+    LevelDesign d;
+    d.index = index;
+    d.world.crowd = d.crowd;
+    return d;
+}
+
+std::vector<LevelDesign> MakeDesigns()
+{
+    std::vector<LevelDesign> designs;
+
+    // Level 1: a big, forgiving crowd and long move phases.
+    LevelDesign one = MakeDesign(1);
+    one.moveDuration = {2.5f, 4.f};
+    one.stopDuration = {1.2f, 2.f};
+    one.crowd = 24;
+    one.crowdColumns = 6;
+    one.watcherStartZ = 20.f;
+    one.watcherSpeed = 6.f;
+    one.glassZ = 32.f;
+    one.world.groundColour = {0.86f, 0.8f, 0.68f, 1.f};
+    designs.push_back(one);
+
+    // Level 2: a smaller field, the default pace.
+    LevelDesign two = MakeDesign(2);
+    two.moveDuration = {2.f, 4.f};
+    two.stopDuration = {1.f, 2.f};
+    two.crowd = 20;
+    two.crowdColumns = 5;
+    two.crowdHalfWidth = 7.f;
+    two.npcSpeed = {8.f, 10.5f};
+    two.watcherStartZ = 22.f;
+    two.watcherSpeed = 6.5f;
+    two.glassZ = 40.f;
+    two.glassPanes = 4;
+    two.world.groundColour = {0.78f, 0.84f, 0.7f, 1.f};
+    designs.push_back(two);
+
+    // Level 3: a wide crowd that weaves more.
+    LevelDesign three = MakeDesign(3);
+    three.moveDuration = {2.f, 3.5f};
+    three.stopDuration = {1.f, 2.f};
+    three.crowd = 30;
+    three.crowdColumns = 6;
+    three.crowdHalfWidth = 8.f;
+    three.crowdRowSpacing = 1.6f;
+    three.npcSpeed = {8.5f, 10.5f};
+    three.npcRoadWidth = 7.f;
+    three.npcGoalDistance = 5.f;
+    three.watcherStartZ = 24.f;
+    three.watcherSpeed = 7.f;
+    three.glassZ = 45.f;
+    three.world.groundColour = {0.82f, 0.74f, 0.66f, 1.f};
+    three.world.billRoadWidth = 7.f;
+    designs.push_back(three);
+
+    // Level 4: few, fast rivals and short phases.
+    LevelDesign four = MakeDesign(4);
+    four.moveDuration = {1.8f, 3.5f};
+    four.stopDuration = {1.f, 1.8f};
+    four.crowd = 16;
+    four.crowdColumns = 4;
+    four.crowdHalfWidth = 6.f;
+    four.crowdRowSpacing = 2.f;
+    four.npcSpeed = {9.f, 11.f};
+    four.npcAcceleration = 6.f;
+    four.watcherStartZ = 20.f;
+    four.watcherSpeed = 7.5f;
+    four.glassZ = 38.f;
+    four.glassPanes = 2;
+    four.world.groundColour = {0.72f, 0.76f, 0.82f, 1.f};
+    designs.push_back(four);
+
+    // Level 5: the biggest crowd, brisk and long stops.
+    LevelDesign five = MakeDesign(5);
+    five.moveDuration = {2.f, 3.f};
+    five.stopDuration = {1.2f, 2.2f};
+    five.crowd = 36;
+    five.crowdColumns = 6;
+    five.crowdHalfWidth = 8.f;
+    five.crowdRowSpacing = 1.5f;
+    five.npcSpeed = {9.f, 11.f};
+    five.watcherStartZ = 26.f;
+    five.watcherSpeed = 8.f;
+    five.glassZ = 50.f;
+    five.glassPanes = 5;
+    five.world.groundColour = {0.84f, 0.7f, 0.7f, 1.f};
+    designs.push_back(five);
+
+    for (LevelDesign& d : designs) {
+        d.world.crowd = d.crowd;
+    }
+    return designs;
+}
+
+// ---- small builders ---------------------------------------------------------
+
+Platform::MeshRenderer& Mesh(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    Platform::PrimitiveKind primitive, const Vec3& position, const Vec3& scale, const Colour& colour)
+{
+    Platform::Object& object = engine.CreateObject(name, &parent);
+    object.GetTransform().SetLocalPosition(position);
+    object.GetTransform().SetLocalScale(scale);
+    auto& renderer = object.AddComponent<Platform::MeshRenderer>();
+    renderer.primitive = primitive;
+    renderer.material = Platform::Material(name, colour);
+    return renderer;
+}
+
+Platform::ParticleSystem& Particles(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    const Vec3& position, int burst, float duration)
+{
+    Platform::Object& object = engine.CreateObject(name, &parent);
+    object.GetTransform().SetLocalPosition(position);
+    auto& particles = object.AddComponent<Platform::ParticleSystem>();
+    particles.burst = burst;
+    particles.duration = duration;
+    return particles;
+}
+
+Platform::Feedback Shake(float intensity, float seconds)
+{
+    Platform::Feedback f;
+    f.kind = Platform::Feedback::Kind::Shake;
+    f.intensity = intensity;
+    f.duration = seconds;
+    return f;
+}
+
+Platform::Feedback Haptic()
+{
+    Platform::Feedback f;
+    f.kind = Platform::Feedback::Kind::Haptic;
+    return f;
+}
+
+Platform::Feedback Sound(const char* clip, float seconds, float volume)
+{
+    Platform::Feedback f;
+    f.kind = Platform::Feedback::Kind::Sound;
+    f.clip = Platform::MakeClip(clip, seconds);
+    f.volume = volume;
+    return f;
+}
+
+Platform::FeedbackPlayer& Feedbacks(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    std::vector<Platform::Feedback> list)
+{
+    Platform::Object& object = engine.CreateObject(name, &parent);
+    auto& player = object.AddComponent<Platform::FeedbackPlayer>();
+    player.feedbacks = std::move(list);
+    return player;
+}
+
+// The running, dying and rolling figure; footsteps call the body's
+// RightFoot and LeftFoot.
+void SetUpAnimator(Platform::Animator& animator)
+{
+    animator.states = {
+        {"Run", kRunCycle, "Run", {{kRunCycle * 0.25f, "RightFoot"}, {kRunCycle * 0.75f, "LeftFoot"}}},
+        {"Die", 1.2f, "", {}},
+        {"Roll", 0.9f, "", {}},
+    };
+    animator.transitions = {
+        {"*", Core::Character::ADie, "Die"},
+        {"*", Core::Character::ARoll, "Roll"},
+    };
+    animator.defaultState = "Run";
+}
+
+struct BodyLook {
+    Colour shirt;
+    bool useHead = true;
+    float scale = 1.f;
+};
+
+// The figure on a child of the character: torso, head, number, outline,
+// dust, and the animator that drives it.
+Core::CharacterBody& BuildBody(
+    Platform::Engine& engine, Platform::Object& root, Core::Character& character, const BodyLook& look)
+{
+    Platform::Object& body = engine.CreateObject("Body", &root);
+    body.GetTransform().SetLocalScale(Vec3(look.scale));
+    auto& figure = body.AddComponent<Core::CharacterBody>();
+    auto& animator = body.AddComponent<Platform::Animator>();
+    SetUpAnimator(animator);
+    auto& outline = body.AddComponent<Platform::Outline>();
+    outline.outlineColor = {1.f, 0.2f, 0.15f, 1.f};
+
+    Mesh(engine, body, "Torso", Platform::PrimitiveKind::Capsule, {0.f, 0.9f, 0.f}, {0.6f, 0.7f, 0.45f},
+        look.shirt);
+    figure.head = &Mesh(
+        engine, body, "Head", Platform::PrimitiveKind::Sphere, {0.f, 1.85f, 0.f}, Vec3(0.45f), Colour::Red());
+    figure.useHead = look.useHead;
+
+    Platform::Object& number = engine.CreateObject("Number", &body);
+    number.GetTransform().SetLocalPosition({0.f, 2.5f, 0.f});
+    auto& label = number.AddComponent<Platform::TextLabel>();
+    label.inWorld = true;
+    label.fontSize = 0.6f;
+    figure.numberText = &label;
+
+    figure.outlinable = &outline;
+    figure.rightFootParticle = &Particles(engine, body, "RightFootDust", {0.2f, 0.f, 0.f}, 3, 0.3f);
+    figure.leftFootParticle = &Particles(engine, body, "LeftFootDust", {-0.2f, 0.f, 0.f}, 3, 0.3f);
+    figure.dieParticle = &Particles(engine, body, "DieBurst", {0.f, 1.f, 0.f}, 24, 0.8f);
+
+    character.characterBody = &figure;
+    character.animator = &animator;
+    return figure;
+}
+
+// What every runner has on its root: the tag, the trigger volume and the
+// burst where it takes a bill or dies.
+void BuildRunnerRoot(
+    Platform::Engine& engine, Platform::Object& root, Core::Character& character, const char* tag)
+{
+    root.SetTag(tag);
+    auto& trigger = root.AddComponent<Platform::SphereCollider>();
+    trigger.isTrigger = true;
+    trigger.radius = kRunnerRadius;
+    trigger.center = {0.f, kRunnerHeight, 0.f};
+    character.billCollectParticleSystem = &Particles(engine, root, "BillBurst", {0.f, 0.5f, 0.f}, 8, 0.4f);
+}
+
+// ---- the pieces of a level --------------------------------------------------
+
+// The level's own screen layer: the drag area over the lower screen and
+// the watcher's phase indicator at the top.
+Core::DragArea& BuildLevelCanvas(Platform::Engine& engine, Platform::Image*& indicator)
+{
+    Platform::Object& canvasObject = engine.CreateObject("LevelCanvas");
+    auto& canvas = canvasObject.AddComponent<Platform::Canvas>();
+    canvas.referenceResolution = {1080.f, 1920.f};
+    canvas.matchWidthOrHeight = 0.f;
+    canvas.sortOrder = 0; // under every menu
+
+    Platform::Object& area = engine.CreateObject(DragAreaName, &canvasObject);
+    auto& rect = area.AddComponent<Platform::RectTransform>();
+    rect.anchorMin = {0.f, 0.f};
+    rect.anchorMax = {1.f, kDragAreaTop};
+    rect.pivot = {0.5f, 0.5f};
+    rect.sizeDelta = {0.f, 0.f};
+    auto& drag = area.AddComponent<Core::DragArea>();
+
+    Platform::Object& back = engine.CreateObject("WatcherIndicatorBack", &canvasObject);
+    auto& backRect = back.AddComponent<Platform::RectTransform>();
+    backRect.anchorMin = backRect.anchorMax = {0.5f, 0.93f};
+    backRect.sizeDelta = {520.f, 28.f};
+    auto& backImage = back.AddComponent<Platform::Image>();
+    backImage.color = {0.f, 0.f, 0.f, 0.35f};
+    backImage.raycastTarget = false;
+
+    Platform::Object& fill = engine.CreateObject("WatcherIndicator", &back);
+    auto& fillRect = fill.AddComponent<Platform::RectTransform>();
+    fillRect.anchorMin = {0.f, 0.f};
+    fillRect.anchorMax = {1.f, 1.f};
+    fillRect.sizeDelta = {0.f, 0.f};
+    auto& image = fill.AddComponent<Platform::Image>();
+    image.fillMethod = Platform::FillMethod::Horizontal;
+    image.raycastTarget = false;
+    indicator = &image;
+    return drag;
+}
+
+Core::PlayerController& BuildPlayer(
+    Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d, Core::DragArea& drag)
+{
+    Platform::Object& root = engine.CreateObject(PlayerName, &parent);
+    // At the origin, where its target starts, facing down the track.
+    root.GetTransform().SetLocalPosition({0.f, 0.f, 0.f});
+    auto& player = root.AddComponent<Core::PlayerController>();
+    player.speed = d.playerSpeed;
+    player.acceleration = d.playerAcceleration;
+    player.turnDelay = d.playerTurnDelay;
+    player.playerNumber = 10;
+    player.fwdSpeed = d.playerSpeed;
+    player.magnitude = d.dragMagnitude;
+    player.roadWidth = d.playerRoadWidth;
+    player.playerWidth = 1.f;
+    player.smooth = 1.f;
+    player.rotateSmooth = 10.f;
+    player.dragArea = &drag;
+    BuildRunnerRoot(engine, root, player, Core::Goal::TagPlayer);
+    BuildBody(engine, root, player, {d.playerColour, true, 1.f});
+    player.collectBillFeedbacks
+        = &Feedbacks(engine, root, "CollectBillFeedbacks", {Sound("sfx/bill", 0.15f, 0.5f)});
+    player.reachGoalFeedbacks
+        = &Feedbacks(engine, root, "ReachGoalFeedbacks", {Haptic(), Sound("sfx/finish", 0.8f, 0.9f)});
+    player.dieFeedbacks = &Feedbacks(engine, root, "DieFeedbacks", {Haptic(), Shake(0.6f, 0.3f)});
+
+    // The camera rides behind the runner.
+    Platform::Object& camera = engine.CreateObject("Main Camera", &root);
+    camera.SetTag("MainCamera");
+    camera.AddComponent<Platform::Camera>();
+    camera.GetTransform().SetLocalPosition({0.f, 9.f, -11.f});
+    camera.GetTransform().SetLocalRotation(Platform::Maths::Euler({30.f, 0.f, 0.f}));
+    return player;
+}
+
+Core::Npc& BuildContestant(
+    Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d, int index, const Vec3& start)
+{
+    Platform::Object& root = engine.CreateObject("Npc " + std::to_string(index + 1), &parent);
+    root.GetTransform().SetLocalPosition(start);
+    auto& npc = root.AddComponent<Core::Npc>();
+    npc.acceleration = d.npcAcceleration;
+    npc.turnDelay = d.npcTurnDelay;
+    npc.speedRandom = d.npcSpeed;
+    npc.roadWidth = d.npcRoadWidth;
+    npc.goalDistance = d.npcGoalDistance;
+    BuildRunnerRoot(engine, root, npc, Core::Goal::TagCharacter);
+    const Colour shirt = kShirts[static_cast<std::size_t>(index) % std::size(kShirts)];
+    BuildBody(engine, root, npc, {shirt, true, 0.95f});
+    return npc;
+}
+
+// One shot: a small glowing ball that leaves a burst where it lands.
+Platform::TemplateOf<Core::Projectile> ProjectileTemplate()
+{
+    return {"Projectile", [](Platform::Object& root) {
+                Platform::Engine& engine = root.GetEngine();
+                auto& shot = root.AddComponent<Core::Projectile>();
+                Mesh(engine, root, "Ball", Platform::PrimitiveKind::Sphere, {0.f, 0.f, 0.f}, Vec3(0.25f),
+                    {1.f, 0.9f, 0.3f, 1.f});
+                shot.dieParticle = Platform::Template("Impact", [](Platform::Object& impact) {
+                    auto& burst = impact.AddComponent<Platform::ParticleSystem>();
+                    burst.burst = 16;
+                    burst.duration = 0.6f;
+                    burst.playOnAwake = true;
+                    burst.destroyWhenDone = true;
+                });
+            }};
+}
+
+Core::Enemy& BuildWatcher(
+    Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d, Platform::Image& indicator)
+{
+    Platform::Object& root = engine.CreateObject(WatcherName, &parent);
+    // At the head of the track, facing the runners.
+    root.GetTransform().SetLocalPosition({0.f, 0.f, d.watcherStartZ});
+    root.GetTransform().SetLocalRotation(Platform::Maths::LookRotation(Platform::Maths::Back));
+    auto& watcher = root.AddComponent<Core::Enemy>();
+    watcher.speed = d.watcherSpeed;
+    watcher.acceleration = d.watcherAcceleration;
+    watcher.turnDelay = d.watcherTurnDelay;
+    root.SetTag(Core::Goal::TagCharacter);
+    auto& trigger = root.AddComponent<Platform::SphereCollider>();
+    trigger.isTrigger = true;
+    trigger.radius = 0.8f;
+    trigger.center = {0.f, 1.f, 0.f};
+    BuildBody(engine, root, watcher, {d.watcherColour, true, 1.6f});
+
+    Platform::Object& firePoint = engine.CreateObject("FirePoint", &root);
+    // The gun: in front of the chest, along the watcher's own forward.
+    firePoint.GetTransform().SetLocalPosition({0.35f, 2.2f, 0.6f});
+    watcher.firePoint = &firePoint.GetTransform();
+    watcher.muzzleFlash = &Particles(engine, firePoint, "MuzzleFlash", {0.f, 0.f, 0.f}, 6, 0.15f);
+    watcher.projectile = ProjectileTemplate();
+    watcher.filImage = &indicator;
+    watcher.shootFeedbacks
+        = &Feedbacks(engine, root, "ShootFeedbacks", {Sound("sfx/shot", 0.4f, 1.f), Shake(0.3f, 0.15f)});
+    return watcher;
+}
+
+// The finish line: a trigger box across the whole track with a painted
+// line and two confetti bursts.
+Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
+{
+    const float width = 2.f * (std::max(d.playerRoadWidth, d.npcRoadWidth) + kGoalMargin);
+    return {"Goal", [width](Platform::Object& root) {
+                Platform::Engine& engine = root.GetEngine();
+                auto& goal = root.AddComponent<Core::Goal>();
+                auto& box = root.AddComponent<Platform::BoxCollider>();
+                box.isTrigger = true;
+                box.size = {width, kGoalHeight, kGoalDepth};
+                box.center = {0.f, kGoalHeight * 0.5f, 0.f};
+                Mesh(engine, root, "FinishLine", Platform::PrimitiveKind::Cube, {0.f, 0.01f, 0.f},
+                    {width, 0.02f, kGoalDepth}, Colour::White());
+                for (const float side : {-1.f, 1.f}) {
+                    Mesh(engine, root, "Post", Platform::PrimitiveKind::Cylinder,
+                        {side * width * 0.5f, 1.5f, 0.f}, {0.3f, 3.f, 0.3f}, {0.2f, 0.2f, 0.25f, 1.f});
+                    goal.reachGoalParticleSystems.emplace_back(
+                        &Particles(engine, root, side < 0.f ? "ConfettiLeft" : "ConfettiRight",
+                            {side * width * 0.5f, 3.f, 0.f}, 40, 1.2f));
+                }
+            }};
+}
+
+// A row of panes across the track. Nothing makes them breakable in play.
+void BuildGlassArea(Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d)
+{
+    Platform::Object& areaObject = engine.CreateObject("GlassArea", &parent);
+    areaObject.GetTransform().SetLocalPosition({0.f, 0.f, d.glassZ});
+    auto& area = areaObject.AddComponent<World::GlassArea>();
+    const int panes = std::max(d.glassPanes, 0);
+    const float span = 2.f * d.npcRoadWidth;
+    for (int i = 0; i < panes; ++i) {
+        const float x = panes == 1
+            ? 0.f
+            : -d.npcRoadWidth + span * static_cast<float>(i) / static_cast<float>(panes - 1);
+        Platform::Object& paneObject = engine.CreateObject("Glass " + std::to_string(i + 1), &areaObject);
+        paneObject.GetTransform().SetLocalPosition({x, 0.f, 0.f});
+        auto& pane = paneObject.AddComponent<World::Glass>();
+        auto& box = paneObject.AddComponent<Platform::BoxCollider>();
+        box.isTrigger = true;
+        box.size = {2.4f, 2.5f, 0.2f};
+        box.center = {0.f, 1.25f, 0.f};
+        pane.normalGlass = &Mesh(engine, paneObject, "NormalGlass", Platform::PrimitiveKind::Cube,
+            {0.f, 1.25f, 0.f}, {2.4f, 2.5f, 0.1f}, {0.7f, 0.85f, 1.f, 0.35f})
+                                .GetObject();
+        pane.brokenGlass = Platform::Template("BrokenGlass", [](Platform::Object& shards) {
+            Platform::Engine& e = shards.GetEngine();
+            for (int s = 0; s < 4; ++s) {
+                const float fs = static_cast<float>(s);
+                Mesh(e, shards, "Shard", Platform::PrimitiveKind::Cube,
+                    {-0.9f + 0.6f * fs, 0.15f, 0.3f * (fs - 1.5f)}, {0.4f, 0.05f, 0.3f},
+                    {0.7f, 0.85f, 1.f, 0.5f});
+            }
+        });
+        area.glasses.emplace_back(&pane);
+    }
+}
+
+void BuildAlarm(Platform::Engine& engine, Platform::Object& parent, Core::LevelManager& level)
+{
+    Platform::Object& alarm = engine.CreateObject("Alarm", &parent);
+    auto& source = alarm.AddComponent<Platform::AudioSource>();
+    source.clip = Platform::MakeClip("sfx/alarm", 1.2f);
+    source.loop = true;
+    source.SetVolume(0.f);
+    auto& volume = alarm.AddComponent<Platform::PostProcessVolume>();
+    volume.profile = "AlarmVignette";
+    volume.SetWeight(0.f);
+    volume.priority = 1;
+    level.alarmAudioSource = &source;
+    level.alarmVolume = &volume;
+}
+
+} // namespace
+
+const LevelDesign& LevelDesignFor(int level)
+{
+    static const std::vector<LevelDesign> designs = MakeDesigns();
+    if (level < 1 || level > static_cast<int>(designs.size())) {
+        return designs.front();
+    }
+    return designs[static_cast<std::size_t>(level - 1)];
+}
+
+std::vector<Vec3> ContestantStarts(const LevelDesign& d, int count)
+{
+    std::vector<Vec3> out;
+    if (count <= 0) {
+        return out;
+    }
+    out.reserve(static_cast<std::size_t>(count));
+    const int columns = std::max(d.crowdColumns, 1);
+    const float step = columns > 1 ? 2.f * d.crowdHalfWidth / static_cast<float>(columns - 1) : 0.f;
+    for (int row = 0; static_cast<int>(out.size()) < count; ++row) {
+        const float z = d.crowdFrontZ - d.crowdRowSpacing * static_cast<float>(row);
+        const float shift = row % 2 == 1 ? d.crowdStagger : 0.f;
+        for (int c = 0; c < columns && static_cast<int>(out.size()) < count; ++c) {
+            const float x = columns > 1 ? -d.crowdHalfWidth + step * static_cast<float>(c) + shift : shift;
+            if (std::fabs(x) < kPlayerSpot && std::fabs(z) < kPlayerSpot) {
+                continue; // the player's place
+            }
+            out.push_back({x, 0.f, z});
+        }
+    }
+    return out;
+}
+
+void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
+{
+    Platform::Image* indicator = nullptr;
+    Core::DragArea& drag = BuildLevelCanvas(engine, indicator);
+
+    // The level manager's object holds every runner: it gathers the
+    // contestants beneath it.
+    Platform::Object& levelRoot = engine.CreateObject(LevelManagerName);
+    auto& level = levelRoot.AddComponent<Core::LevelManager>();
+    level.moveDuration = d.moveDuration;
+    level.stopDuration = d.stopDuration;
+    level.alarm = d.alarm;
+    level.sliderNormalColor = d.sliderNormalColor;
+    level.sliderDangerColor = d.sliderDangerColor;
+    level.numberStartAt = 20;
+    level.minGoalDistance = 50;
+    level.maxGoalDistance = 550;
+    level.goalDistanceBetweenLevels = 10;
+    level.increaseDistanceEachLevel = 1;
+    level.goal = GoalTemplate(d);
+    BuildAlarm(engine, levelRoot, level);
+
+    Core::PlayerController& player = BuildPlayer(engine, levelRoot, d, drag);
+    level.playerController = &player;
+
+    Platform::Object& crowd = engine.CreateObject("Contestants", &levelRoot);
+    const std::vector<Vec3> starts = ContestantStarts(d, CrowdFor(d.crowd));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        BuildContestant(engine, crowd, d, static_cast<int>(i), starts[i]);
+    }
+
+    level.enemy = &BuildWatcher(engine, levelRoot, d, *indicator);
+    BuildGlassArea(engine, levelRoot, d);
+
+    // The track's chunk pool and bill pool, following the player.
+    AddWorld(engine, levelRoot, player.GetTransform(), d.world);
+}
+
+} // namespace Ornel::Content

@@ -1,0 +1,57 @@
+#pragma once
+// The endless track of a level: the pool of scenery chunks and the pool of
+// bills, with their generators, placed under the level's root. Each level
+// builder calls AddWorld once, after it has made the player's runner.
+
+#include "platform/maths.h"
+
+namespace Platform {
+class Engine;
+class Object;
+class Transform;
+} // namespace Platform
+
+namespace Ornel::Content {
+
+// Per-level designer values of the track.
+struct WorldDesign {
+    // Scenery
+    int chunkCount = 16; // chunks in the pool; they must reach chunkDistanceOffset ahead
+    float chunkSize = 10.f; // world units: length of one chunk along z
+    float chunkWidth = 24.f; // world units: width of a chunk's ground across the track
+    float chunkDistanceOffset = 100.f; // world units ahead of the player a chunk is placed
+    Platform::Vec3 chunkStart {0.f, 0.f, -30.f}; // world position of the first chunk
+    Platform::Colour groundColour {0.85f, 0.8f, 0.7f, 1.f};
+    Platform::Colour kerbColour {0.95f, 0.95f, 0.95f, 1.f};
+
+    // Bills
+    int billCount = 60; // bills in the pool for the designed crowd
+    int crowd = 20; // contestants the bill pool is made for; a larger crowd run gets more bills
+    float billSpacing = 1.f; // world units along z between the bills of a group
+    float billWeave = 0.2f; // radians: phase step of the weave per bill
+    float billRoadWidth = 6.f; // world units: sideways amplitude of the weave
+    float billDistanceOffset = 20.f; // world units ahead of the player a bill is placed
+    Platform::Vec3 billStart {0.f, 0.5f, 8.f}; // world position of the first bill
+    Platform::Vec2 billGroupSize {20.f, 25.f}; // (min, max) bills in a group
+    Platform::Vec2 billGroupGap {20.f, 30.f}; // (min, max) world units between groups
+    float billRadius = 0.5f; // world units: the bill's trigger volume
+};
+
+// Builds the chunk pool and the bill pool under levelRoot; both generators
+// follow player.
+void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::Transform& player,
+    const WorldDesign& design);
+
+// Bills in the pool: the designed count, grown in proportion when the run
+// overrides the crowd with a larger one.
+int BillPoolSize(const WorldDesign& design);
+
+// Contestants a level builds instead of its designed crowd (the headless
+// --crowd option, benchmarks); negative builds the designed crowd. Set it
+// before the level scene loads.
+void SetCrowdOverride(int crowd);
+int CrowdOverride();
+// The crowd a level builds: the override when one is set, else designed.
+int CrowdFor(int designedCrowd);
+
+} // namespace Ornel::Content

@@ -1,0 +1,271 @@
+#include "level/character.h"
+
+#include <cmath>
+#include <string>
+
+#include "level/level_manager.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+
+namespace Ornel::Core {
+
+namespace {
+constexpr float kSpeedDampSeconds = 0.1f; // the animator's damping of "Speed"
+constexpr float kFootDustSpeed = 0.1f; // speed factor above which footsteps raise dust
+} // namespace
+
+LevelManager* Character::GetLevelManager() const
+{
+    return levelManager.Get();
+}
+
+void Character::SetNumber(std::int32_t number)
+{
+    SetPlayerNumber(number);
+    if (CharacterBody* body = characterBody.Get()) {
+        body->SetNumber(number);
+    }
+}
+
+void Character::SetMoving(bool isMoving, std::function<void()> callBack)
+{
+    if (!_isAlive || _hasReachedGoal) {
+        return;
+    }
+    _turnDelay = GetRandom().Range(turnDelay.x, turnDelay.y);
+    _isMoving = isMoving;
+    _isRotating = true;
+    const std::uint32_t serial = ++_turnSerial;
+    CharacterBody* body = characterBody.Get();
+    if (body == nullptr) {
+        // No body to turn: the turn ends at once.
+        if (callBack) {
+            callBack();
+        }
+        _isRotating = false;
+        return;
+    }
+    body->SetHead(isMoving, _turnDelay);
+    Platform::Ref<Character> self(this);
+    body->Turn(isMoving, _turnDelay, [self, serial, callBack = std::move(callBack)] {
+        if (callBack) {
+            callBack();
+        }
+        // An earlier turn ending while a later one runs leaves the flag on.
+        if (Character* c = self.Get(); c != nullptr && c->_turnSerial == serial) {
+            c->_isRotating = false;
+        }
+    });
+}
+
+void Character::Awake()
+{
+    levelManager = GetObject().GetComponentInParent<LevelManager>();
+}
+
+void Character::Start()
+{
+    levelManager = LevelManager::Instance;
+}
+
+void Character::SmoothSpeed(float target)
+{
+    const float dt = GetTime().DeltaTime();
+    _speedMultiplier += (target - _speedMultiplier) * (1.f - std::exp(-dt * acceleration));
+    if (Platform::Animator* a = animator.Get()) {
+        a->SetFloat(ASpeed, _speedMultiplier, kSpeedDampSeconds, dt);
+    }
+}
+
+void Character::Update()
+{
+    SmoothSpeed(_isMoving ? 1.f : 0.f);
+    if (!CheckForDie() || !_isGameOn || !_isAlive || _hasReachedGoal) {
+        return;
+    }
+    if (!(_isMoving || _isRotating) || _isEnemyMoving) {
+        return;
+    }
+    const LevelManager* manager = levelManager.Get();
+    if (manager != nullptr && manager->IsFacingTheRightWay()) {
+        Die(true);
+    }
+}
+
+void Character::OnDisable()
+{
+    if (CharacterBody* body = characterBody.Get()) {
+        GetEngine().Tweens().Kill(&body->GetTransform());
+    }
+}
+
+void Character::OnTriggerEnter(Platform::Collider& other)
+{
+    if (!CheckTrigger() || !_isAlive || _hasReachedGoal || !other.CompareTag(TagBill)) {
+        return;
+    }
+    Platform::Object& bill = other.GetObject();
+    const Platform::Vec3 where = bill.GetTransform().Position();
+    bill.SetActive(false);
+    if (LevelManager* manager = levelManager.Get()) {
+        manager->AddBill(1);
+    }
+    if (Platform::FeedbackPlayer* feedback = collectBillFeedbacks.Get()) {
+        feedback->Play();
+    }
+    if (Platform::ParticleSystem* particles = billCollectParticleSystem.Get()) {
+        particles->GetTransform().SetPosition(where);
+        particles->Play();
+    }
+}
+
+void Character::SetGameOn(bool isGameOn)
+{
+    _isGameOn = isGameOn;
+}
+
+void Character::ReachGoal(bool reachGoal)
+{
+    _hasReachedGoal = reachGoal;
+    _isMoving = !reachGoal;
+    if (LevelManager* manager = levelManager.Get()) {
+        manager->OnCharacterReachGoal(*this);
+    }
+    if (Platform::FeedbackPlayer* feedback = reachGoalFeedbacks.Get()) {
+        feedback->Play();
+    }
+}
+
+void Character::Die(bool shoot)
+{
+    if (CharacterBody* body = characterBody.Get()) {
+        body->SetScan(false);
+    }
+    _isMoving = false;
+    _hasReachedGoal = true;
+    _isAlive = false;
+    _wasShot = shoot;
+    Platform::Log::Info("lose " + GetObject().Name());
+    if (LevelManager* manager = levelManager.Get()) {
+        manager->CharacterDie(*this, shoot);
+    }
+    if (Platform::ParticleSystem* particles = billCollectParticleSystem.Get()) {
+        particles->GetTransform().SetPosition(GetTransform().Position());
+        particles->Play();
+    }
+}
+
+void Character::OnEnemyMove(bool isMoving)
+{
+    _isEnemyMoving = isMoving;
+    if (_hasReachedGoal) {
+        return;
+    }
+    if (CharacterBody* body = characterBody.Get()) {
+        body->SetScan(!isMoving);
+    }
+}
+
+void Character::DoDieAnimation()
+{
+    if (Platform::Animator* a = animator.Get()) {
+        a->SetTrigger(ADie);
+    }
+    if (CharacterBody* body = characterBody.Get()) {
+        if (Platform::ParticleSystem* particles = body->DieParticle()) {
+            particles->Play();
+        }
+    }
+    if (Platform::FeedbackPlayer* feedback = dieFeedbacks.Get()) {
+        feedback->Play();
+    }
+}
+
+// CharacterBody
+
+void CharacterBody::SetNumber(std::int32_t number)
+{
+    if (Platform::TextLabel* label = numberText.Get()) {
+        label->text = number == 0 ? std::string() : std::to_string(number);
+    }
+}
+
+void CharacterBody::SetHead(bool value, float duration)
+{
+    if (!useHead) {
+        return;
+    }
+    Platform::MeshRenderer* renderer = head.Get();
+    if (renderer == nullptr) {
+        return;
+    }
+    GetEngine().Tweens().Kill(&renderer->material);
+    Platform::Tweening::Color(*renderer, value ? greenColor : redColor, duration);
+}
+
+void CharacterBody::Turn(bool fwd, float duration, std::function<void()> callback)
+{
+    const Platform::Quat end
+        = Platform::Maths::LookRotation(fwd ? Platform::Maths::Forward : Platform::Maths::Back);
+    Platform::Tween tween = Platform::Tweening::Rotate(GetTransform(), end, duration);
+    if (callback) {
+        tween.OnComplete(std::move(callback));
+    }
+}
+
+void CharacterBody::SetScan(bool value)
+{
+    _isScanning = value;
+    if (Platform::Outline* outline = outlinable.Get()) {
+        outline->SetEnabled(value);
+    }
+}
+
+void CharacterBody::Foot(Platform::ParticleSystem* particle) const
+{
+    const Character* character = _character.Get();
+    if (particle != nullptr && character != nullptr && character->SpeedMultiplier() > kFootDustSpeed) {
+        particle->Play();
+    }
+}
+
+void CharacterBody::RightFoot()
+{
+    Foot(rightFootParticle.Get());
+}
+
+void CharacterBody::LeftFoot()
+{
+    Foot(leftFootParticle.Get());
+}
+
+void CharacterBody::Awake()
+{
+    _character = GetObject().GetComponentInParent<Character>();
+    if (Platform::MeshRenderer* renderer = head.Get()) {
+        renderer->GetObject().SetActive(useHead);
+    }
+    SetScan(false);
+    RegisterMessage("RightFoot", [this] { RightFoot(); });
+    RegisterMessage("LeftFoot", [this] { LeftFoot(); });
+}
+
+void CharacterBody::Update()
+{
+    if (!_isScanning) {
+        return;
+    }
+    if (Platform::Outline* outline = outlinable.Get()) {
+        outline->SetDilateShift(std::fabs(std::sin(2.f * GetTime().GameTime())));
+    }
+}
+
+void CharacterBody::OnDisable()
+{
+    if (Platform::MeshRenderer* renderer = head.Get()) {
+        GetEngine().Tweens().Kill(&renderer->material);
+    }
+}
+
+} // namespace Ornel::Core

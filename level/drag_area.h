@@ -1,0 +1,82 @@
+#pragma once
+// A screen rectangle that turns the finger's pointer events into a drag
+// displacement normalised by the rectangle's size, and, in the level's
+// version, three notifications the player's runner listens to.
+//
+// The rectangle's size is read once, when the component is created: later
+// changes of the rectangle are not seen.
+
+#include "platform/engine.h"
+#include "platform/event.h"
+#include "platform/pointer.h"
+#include "platform/ui.h"
+
+namespace Ornel::Core {
+
+class DragArea : public Platform::Component,
+                 public Platform::IPointerDownHandler,
+                 public Platform::IPointerUpHandler,
+                 public Platform::IBeginDragHandler,
+                 public Platform::IDragHandler,
+                 public Platform::IEndDragHandler {
+public:
+    // Normalised displacement of the pointer since the drag began; z is 0.
+    Platform::Vec3 MouseDelta() const { return _deltaMousePos; }
+    // A screen position divided by the rectangle's width and height; z is 0.
+    Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const;
+    float Width() const { return _width; }
+    float Height() const { return _height; }
+
+    // Notifications, raised from the pointer handling.
+    Platform::Event<> OnMouseDown; // a pointer went down on the area
+    Platform::Event<> OnMouseUp; // the pointer that went down on it was released
+    Platform::Event<> OnBeginnDrag; // a drag began on the area
+
+    // Engine hooks
+    void Awake() override; // reads the rectangle's size
+
+    // Pointer events
+    void OnPointerDown(const Platform::PointerEventData& data) override;
+    void OnPointerUp(const Platform::PointerEventData& data) override;
+    void OnBeginDrag(const Platform::PointerEventData& data) override;
+    void OnDrag(const Platform::PointerEventData& data) override;
+    void OnEndDrag(const Platform::PointerEventData& data) override;
+
+private:
+    Platform::Ref<Platform::RectTransform> _rectTransform;
+    float _width = 0.f; // UI units
+    float _height = 0.f; // UI units
+    Platform::Vec3 _startMousePos {0.f};
+    Platform::Vec3 _deltaMousePos {0.f};
+};
+
+} // namespace Ornel::Core
+
+namespace Ornel::UI {
+
+// The same arithmetic without notifications and without the release.
+class DragArea : public Platform::Component,
+                 public Platform::IPointerDownHandler,
+                 public Platform::IBeginDragHandler,
+                 public Platform::IDragHandler,
+                 public Platform::IEndDragHandler {
+public:
+    Platform::Vec3 MouseDelta() const { return _deltaMousePos; }
+    Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const;
+
+    void Awake() override;
+
+    void OnPointerDown(const Platform::PointerEventData& data) override;
+    void OnBeginDrag(const Platform::PointerEventData& data) override;
+    void OnDrag(const Platform::PointerEventData& data) override;
+    void OnEndDrag(const Platform::PointerEventData& data) override;
+
+private:
+    Platform::Ref<Platform::RectTransform> _rectTransform;
+    float _width = 0.f; // UI units
+    float _height = 0.f; // UI units
+    Platform::Vec3 _startMousePos {0.f};
+    Platform::Vec3 _deltaMousePos {0.f};
+};
+
+} // namespace Ornel::UI

@@ -1,0 +1,41 @@
+#include "level/glass.h"
+
+namespace Ornel::World {
+
+void Glass::Break(bool value)
+{
+    if (value) {
+        Platform::Transform& t = GetTransform();
+        _brokenGlassInstance = brokenGlass.Instantiate(GetEngine(), t.Position(), t.Rotation(), &GetObject());
+        if (Platform::Object* pane = normalGlass.Get()) {
+            pane->SetActive(false);
+        }
+        return;
+    }
+    GetEngine().Destroy(_brokenGlassInstance.Get());
+    if (Platform::Object* pane = normalGlass.Get()) {
+        pane->SetActive(true);
+    }
+}
+
+void Glass::OnTriggerEnter(Platform::Collider& other)
+{
+    if (!_breakable || !other.CompareTag("Character")) {
+        return;
+    }
+    if (auto* character = other.GetObject().GetComponentInParent<Core::Character>()) {
+        character->Die(false);
+    }
+    Break(true);
+}
+
+void GlassArea::OnEnable()
+{
+    for (const auto& glass : glasses) {
+        if (Glass* g = glass.Get()) {
+            g->Randomize();
+        }
+    }
+}
+
+} // namespace Ornel::World

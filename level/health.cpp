@@ -1,0 +1,89 @@
+#include "level/health.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace Framewright::GamePlay {
+namespace {
+
+// Sums are taken in 64 bits, so extreme amounts clamp instead of wrapping.
+std::int32_t Saturate(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+const char* ToString(DamageRate rate)
+{
+    switch (rate) {
+    case DamageRate::None:
+        return "None";
+    case DamageRate::Good:
+        return "Good";
+    case DamageRate::Bad:
+        return "Bad";
+    }
+    return "Unknown";
+}
+
+void Health::Awake()
+{
+    _isAlive = true;
+    SetHealth(initHealth);
+}
+
+void Health::SetIsAlive(bool value)
+{
+    _isAlive = value;
+    ONIsAlive.Raise(value);
+}
+
+void Health::SetHealth(std::int32_t newHealth)
+{
+    // A negative maximum from the designer still leaves a health of 0, never below.
+    const std::int32_t upper = std::max<std::int32_t>(maxHealth, 0);
+    _currentHealth = std::clamp(newHealth, 0, upper);
+    ONHealthChanged.Raise(_currentHealth);
+}
+
+bool Health::Damage(DamageData data)
+{
+    if (!_isAlive) {
+        return true;
+    }
+    _lastDamageData = data;
+    SetHealth(Saturate(static_cast<std::int64_t>(_currentHealth) - data.DamageAmount()));
+    if (_currentHealth != 0) {
+        return false;
+    }
+    Die();
+    return true;
+}
+
+void Health::Die()
+{
+    SetIsAlive(false);
+    GetObject().SendMessage(ObjectDieMessage, _lastDamageData);
+}
+
+void Health::Heal(HealData data)
+{
+    if (!_isAlive) {
+        if (!canRevive) {
+            return;
+        }
+        Revive();
+    }
+    _lastHealData = data;
+    SetHealth(Saturate(static_cast<std::int64_t>(_currentHealth) + data.HealAmount()));
+}
+
+void Health::Revive()
+{
+    Platform::Log::Info("Revive");
+    SetIsAlive(true);
+}
+
+} // namespace Framewright::GamePlay

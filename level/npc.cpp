@@ -1,0 +1,84 @@
+#include "level/npc.h"
+
+#include <cmath>
+
+namespace Ornel::Core {
+
+namespace {
+constexpr float kTurnRate = 10.f; // per second: turning towards the destination
+constexpr float kArrivedDistance = 1.f; // world units: a destination this near is replaced
+} // namespace
+
+void Npc::Start()
+{
+    Character::Start();
+    ++countOfNpcs;
+    speed = GetRandom().Range(speedRandom.x, speedRandom.y);
+    GenerateNewDestination();
+}
+
+void Npc::GenerateNewDestination()
+{
+    const float z = GetTransform().Position().z;
+    _destination = {GetRandom().Range(-roadWidth, roadWidth), 0.f, z + goalDistance};
+}
+
+void Npc::Update()
+{
+    Character::Update();
+    // A second approach per frame: the crowd reacts twice as fast as the base.
+    SmoothSpeed(IsMoving() ? 1.f : 0.f);
+
+    Platform::Transform& transform = GetTransform();
+    const float dt = GetTime().DeltaTime();
+    const Platform::Vec3 v = _destination - transform.Position();
+    const float length = glm::length(v);
+    const Platform::Vec3 direction = length > 0.f ? v / length : Platform::Vec3(0.f);
+    transform.SetPosition(transform.Position() + direction * (speed * SpeedMultiplier() * dt));
+    if (glm::length(_destination - transform.Position()) < kArrivedDistance) {
+        GenerateNewDestination();
+    }
+    if (IsMoving() && length > 0.f) {
+        const Platform::Quat look = Platform::Maths::LookRotation(v);
+        transform.SetRotation(Platform::Maths::Slerp(transform.Rotation(), look, dt * kTurnRate));
+    }
+}
+
+void Npc::OnEnemyMove(bool isMoving)
+{
+    Character::OnEnemyMove(isMoving);
+    if (isMoving) {
+        countOfUnStopNpcs = 0;
+        SetMoving(true);
+    }
+}
+
+void Npc::OnAlarm()
+{
+    if (countOfUnStopNpcs > 1) {
+        SetMoving(false);
+    } else if (countOfDeadNpc >= countOfNpcs - 1) {
+        SetMoving(false);
+    } else if (GetRandom().Range(0.f, 1.f) > RunOnChance) {
+        SetMoving(false);
+    } else {
+        ++countOfUnStopNpcs;
+    }
+}
+
+void Npc::Die(bool shoot)
+{
+    Character::Die(shoot);
+    ++countOfDeadNpc;
+}
+
+void Npc::ReachGoal(bool reachGoal)
+{
+    Character::ReachGoal(reachGoal);
+    if (Platform::Animator* a = animator.Get()) {
+        a->GetTransform().SetLocalRotation(Platform::Maths::Identity());
+        a->SetTrigger(ARoll);
+    }
+}
+
+} // namespace Ornel::Core

@@ -1,0 +1,134 @@
+#include "platform/audio.h"
+
+#include <cmath>
+
+#include "platform/devices.h"
+#include "platform/engine.h"
+
+namespace Platform {
+
+namespace {
+std::uint32_t NextSourceId()
+{
+    static std::uint32_t last = 0;
+    return ++last;
+}
+} // namespace
+
+AudioSource::AudioSource()
+    : _id(NextSourceId())
+{
+}
+
+float AudioSource::Now() const
+{
+    return GetTime().unscaledTime;
+}
+
+void AudioSource::Submit(AudioEvent& event) const
+{
+    event.source = _id;
+    event.mute = mute;
+    if (IAudioDevice* device = GetEngine().GetDevices().audio) {
+        device->Submit(event);
+    }
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    _volume = std::clamp(volume, 0.f, 1.f);
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::Volume;
+    e.volume = _volume;
+    e.pitch = _pitch;
+    Submit(e);
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (_playing) {
+        // Keep the playhead: the rest of the clip plays at the new speed.
+        const float now = Now();
+        _clipPosition += (now - _since) * std::fabs(_pitch);
+        _since = now;
+    }
+    _pitch = pitch;
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::Pitch;
+    e.volume = _volume;
+    e.pitch = _pitch;
+    Submit(e);
+}
+
+void AudioSource::Play()
+{
+    if (!clip) {
+        _playing = false;
+        return;
+    }
+    _playing = true;
+    _playingClip = clip;
+    _clipPosition = 0.f;
+    _since = Now();
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::Play;
+    e.clip = clip->name;
+    e.length = clip->length;
+    e.volume = _volume;
+    e.pitch = _pitch;
+    e.loop = loop;
+    Submit(e);
+}
+
+void AudioSource::Stop()
+{
+    _playing = false;
+    _playingClip.reset();
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::Stop;
+    e.volume = _volume;
+    e.pitch = _pitch;
+    Submit(e);
+}
+
+bool AudioSource::IsPlaying() const
+{
+    if (!_playing || !_playingClip) {
+        return false;
+    }
+    if (loop || _playingClip->length <= 0.f || _pitch == 0.f) {
+        return true;
+    }
+    const float played = _clipPosition + (Now() - _since) * std::fabs(_pitch);
+    return played < _playingClip->length;
+}
+
+void AudioSource::PlayOneShot(const AudioClipRef& shot, float volumeScale)
+{
+    if (!shot) {
+        return;
+    }
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::PlayOneShot;
+    e.clip = shot->name;
+    e.length = shot->length;
+    e.volume = _volume * std::max(0.f, volumeScale);
+    e.pitch = _pitch;
+    Submit(e);
+}
+
+void AudioSource::OnEnable()
+{
+    if (playOnAwake) {
+        Play();
+    }
+}
+
+void AudioSource::OnDisable()
+{
+    if (_playing) {
+        Stop();
+    }
+}
+
+} // namespace Platform

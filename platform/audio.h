@@ -1,0 +1,76 @@
+#pragma once
+// Audio clips and sources. A source talks to the engine's audio device
+// (Devices::audio) with AudioEvents carrying its stable id; the headless
+// device records them, real backends turn them into sound.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/object.h"
+
+namespace Platform {
+
+struct AudioEvent;
+
+// A designer asset: a named sound of a known length.
+struct AudioClip {
+    std::string name;
+    float length = 0.f; // seconds at pitch 1; 0: unknown, plays until stopped
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+// Shorthand for content code.
+inline AudioClipRef MakeClip(std::string name, float lengthSeconds)
+{
+    return std::make_shared<const AudioClip>(AudioClip {std::move(name), lengthSeconds});
+}
+
+class AudioSource : public Component {
+public:
+    AudioSource();
+
+    // Designer data
+    AudioClipRef clip; // played by Play(); none plays nothing
+    bool loop = false; // Play() repeats the clip until Stop()
+    bool playOnAwake = false; // Play() when the source is enabled
+    bool mute = false; // sent with every event; the device plays silently
+
+    float Volume() const { return _volume; }
+    // 0..1; told to the device at once.
+    void SetVolume(float volume);
+    float Pitch() const { return _pitch; }
+    // Playback speed factor (1 = normal); told to the device at once.
+    void SetPitch(float pitch);
+
+    // Plays clip from its start (restarts a playing one).
+    void Play();
+    // Stops the clip and the source's one-shots.
+    void Stop();
+    // From Play until Stop, or until a non-looping clip has run its length
+    // at the current pitch (engine real time).
+    bool IsPlaying() const;
+    // Plays a clip over whatever else the source plays, at the source's
+    // volume times volumeScale. None plays nothing.
+    void PlayOneShot(const AudioClipRef& clip, float volumeScale = 1.f);
+
+    // The id this source's events carry.
+    std::uint32_t SourceId() const { return _id; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Submit(AudioEvent& event) const;
+    float Now() const;
+
+    std::uint32_t _id;
+    float _volume = 1.f;
+    float _pitch = 1.f;
+    bool _playing = false;
+    AudioClipRef _playingClip;
+    float _clipPosition = 0.f; // seconds of clip played at _since
+    float _since = 0.f; // real time of the last Play or pitch change
+};
+
+} // namespace Platform

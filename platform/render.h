@@ -1,0 +1,157 @@
+#pragma once
+// Render-facing state: plain data the renderer reads each frame, with the
+// few operations the game uses. Nothing here draws.
+//
+// The scene-wide settings (fog, sky, ambient) are one RenderSettings held by
+// the engine: engine.GetRenderSettings().
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/maths.h"
+#include "platform/object.h"
+
+namespace Platform {
+
+// Colours by shader property name. Copied by value: a renderer owns its
+// material; shared assets are held by std::shared_ptr (MaterialRef).
+class Material {
+public:
+    Material() = default;
+    explicit Material(std::string materialName, const Colour& color = Colour::White())
+        : name(std::move(materialName))
+    {
+        SetColor("_Color", color);
+    }
+
+    std::string name;
+
+    // White for a property never set.
+    Colour GetColor(std::string_view property = "_Color") const;
+    void SetColor(std::string_view property, const Colour& color);
+    void SetColor(const Colour& color) { SetColor("_Color", color); }
+    bool HasColor(std::string_view property) const;
+    const std::vector<std::pair<std::string, Colour>>& Colors() const { return _colors; }
+
+private:
+    std::vector<std::pair<std::string, Colour>> _colors;
+};
+using MaterialRef = std::shared_ptr<Material>;
+
+enum class PrimitiveKind : std::int32_t { Cube, Sphere, Capsule, Cylinder, Plane, Quad, None };
+const char* ToString(PrimitiveKind kind);
+
+// Axis-aligned box in local space.
+struct Bounds {
+    Vec3 center {0.f};
+    Vec3 size {0.f}; // full extents
+    Vec3 Min() const { return center - size * 0.5f; }
+    Vec3 Max() const { return center + size * 0.5f; }
+};
+
+// Local bounds of a primitive of unit size, as the renderer draws it.
+Bounds PrimitiveBounds(PrimitiveKind kind);
+
+class MeshRenderer : public Component {
+public:
+    std::string mesh; // a named mesh asset; empty draws the primitive
+    PrimitiveKind primitive = PrimitiveKind::Cube; // drawn when mesh is empty
+    Material material; // owned by this renderer
+    Vec3 meshSize {1.f}; // extents of the named mesh in local units (its asset data)
+    Vec3 meshCenter {0.f}; // centre of the named mesh in local units
+    bool visible = true; // drawn at all
+
+    // Local bounds as last recomputed.
+    const Bounds& LocalBounds() const { return _bounds; }
+    // Recomputes the local bounds from the mesh or primitive.
+    void RecalculateBounds();
+
+    void Awake() override { RecalculateBounds(); }
+
+private:
+    Bounds _bounds;
+};
+
+class SpriteRenderer : public Component {
+public:
+    std::string sprite; // picture asset name
+    Colour color = Colour::White(); // tint
+    int sortingOrder = 0; // drawn after lower orders
+
+    Colour Color() const { return color; }
+    void SetColor(const Colour& c) { color = c; }
+};
+
+// A camera-shake request from a feedback player.
+struct ShakeRequest {
+    float intensity = 0.f; // screen units
+    float duration = 0.f; // seconds
+    float time = 0.f; // game time when asked
+};
+
+// Scene-wide drawing settings.
+struct RenderSettings {
+    bool fog = true;
+    Colour fogColor {0.5f, 0.5f, 0.5f, 1.f};
+    float fogStart = 20.f; // world units from the camera
+    float fogEnd = 120.f; // world units from the camera
+    Colour ambientColor {0.4f, 0.4f, 0.4f, 1.f};
+    Material skybox {"Skybox"}; // carries "_EquatorColor" among its colours
+    // Shakes asked and not yet taken by the camera, oldest first; only the
+    // latest few are kept.
+    std::vector<ShakeRequest> shakes;
+    static constexpr std::size_t kMaxShakes = 8;
+    void AddShake(const ShakeRequest& shake);
+
+    Colour FogColor() const { return fogColor; }
+    void SetFogColor(const Colour& c) { fogColor = c; }
+};
+
+// A screen effect blended in by its weight.
+class PostProcessVolume : public Component {
+public:
+    std::string profile; // the effect's asset name
+    float weight = 1.f; // 0 (off) to 1 (full)
+    int priority = 0; // higher wins where volumes overlap
+
+    float Weight() const { return weight; }
+    void SetWeight(float w) { weight = Maths::Clamp01(w); }
+};
+
+// Draws an outline around the object's renderers while enabled.
+class Outline : public Component {
+public:
+    Colour outlineColor = Colour::White();
+    float dilateShift = 1.f; // 0 (thin) to 1 (full width)
+
+    Colour OutlineColor() const { return outlineColor; }
+    void SetOutlineColor(const Colour& c) { outlineColor = c; }
+    float DilateShift() const { return dilateShift; }
+    void SetDilateShift(float v) { dilateShift = v; }
+};
+
+// Bends the drawn world sideways with distance from the camera.
+class WorldBend : public Component {
+public:
+    float horizontalSize = 0.f; // sideways bend, in the bender's units
+    float verticalSize = 0.f; // downward bend, in the bender's units
+    float startDistance = 0.f; // world units before bending starts
+
+    float HorizontalSize() const { return horizontalSize; }
+    void SetHorizontalSize(float v) { horizontalSize = v; }
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.f; // vertical, degrees
+    float nearClip = 0.3f; // world units
+    float farClip = 1000.f; // world units
+    Colour clearColor {0.19f, 0.3f, 0.47f, 1.f};
+    bool clearToSkybox = true; // draw the sky instead of the clear colour
+};
+
+} // namespace Platform

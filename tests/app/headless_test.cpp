@@ -1,0 +1,57 @@
+// The ornel program as a user runs it: options, exit codes, trace.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "support/run_ornel.h"
+
+using Testing::RunOrnel;
+using Testing::Slurp;
+
+namespace {
+
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+TEST(Headless, UsageErrorsExitWithTwoAndNameTheProblem)
+{
+    Testing::TempDir dir(TestName());
+    {
+        std::ofstream(dir / "bad.txt") << "10 down 5 5\n20 jump 1 2\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--headless --fps zero", "--fps"},
+        {"--headless --frames", "needs a value"},
+        {"--headless --bot clumsy", "clumsy"},
+        {"--headless --screen 1080", "--screen"},
+        {"--headless --wat", "--wat"},
+        {"--headless --input " + (dir / "missing.txt"), "missing.txt"},
+        {"--headless --input " + (dir / "bad.txt"), "line 2"},
+        {"--headless --prefs " + (dir / "nowhere/p.json"), "does not exist"},
+        {"--headless --prefs " + dir.path.string(), "not a regular file"},
+        {"--headless --scene Atlantis --frames 1", "Atlantis"},
+    };
+    for (const auto& [args, expected] : cases) {
+        const auto r = RunOrnel(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find(expected), std::string::npos) << args << "\n" << r.out;
+    }
+}
+
+TEST(Headless, TheSameSeedAndOptionsGiveTheSameTraceByteForByte)
+{
+    Testing::TempDir dir(TestName());
+    const std::string common = "--headless --seed 7 --frames 400 --trace ";
+    // A fresh preferences file at the same path each time.
+    const auto a = RunOrnel(common + (dir / "a.jsonl") + " --prefs " + (dir / "p.json"));
+    std::filesystem::remove(dir / "p.json");
+    const auto b = RunOrnel(common + (dir / "b.jsonl") + " --prefs " + (dir / "p.json"));
+    ASSERT_EQ(a.status, 0) << a.out;
+    ASSERT_EQ(b.status, 0) << b.out;
+    const std::string ta = Slurp(dir / "a.jsonl");
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, Slurp(dir / "b.jsonl"));
+    EXPECT_EQ(Testing::LastLine(a.out).rfind("{\"frames\":400", 0), 0u) << a.out;
+}
+
+} // namespace
