@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/demo_scene.h"
 #include "content/level_scenes.h"
 #include "content/sample_scene.h"
 #include "platform/engine.h"
@@ -17,6 +18,7 @@ void RegisterScenes(Platform::Engine& engine)
     scenes.Register("Level 5", [](Platform::Engine& e) { BuildLevelScene(e, 5); });
     scenes.Register("Menu", BuildMenuScene); // the screens, loaded with a level
     scenes.Register("Sample", BuildSampleScene); // the sample player, a framework demo
+    scenes.Register("Demo", BuildDemoScene); // the engine layer on its own
 }
 
 } // namespace Ornel::Content

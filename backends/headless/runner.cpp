@@ -51,7 +51,8 @@ public:
     }
     bool Send(const Platform::AnalyticsEvent& e) override
     {
-        _trace.Record("analytics", {{"status", e.status}, {"progression", e.progression}, {"score", e.score}});
+        _trace.Record(
+            "analytics", {{"status", e.status}, {"progression", e.progression}, {"score", e.score}});
         return _next == nullptr || _next->Send(e);
     }
 
@@ -230,6 +231,8 @@ int RunHeadless(const Options& options)
         SummaryFields(context, summary);
         summary["prefs"] = options.prefs.empty() ? std::string("(memory)") : options.prefs;
         trace.Record("summary", summary);
+        // The engine's teardown is not part of the run.
+        trace.Close();
         Platform::Log::RemoveSink(logSink);
         const std::string text = summary.dump();
         std::fwrite(text.data(), 1, text.size(), stdout);

@@ -10,12 +10,19 @@ namespace Ornel::Backends {
 
 Trace::~Trace()
 {
+    Close();
+}
+
+void Trace::Close()
+{
     if (_file != nullptr) {
         std::fflush(_file);
         if (_owned) {
             std::fclose(_file);
         }
     }
+    _file = nullptr;
+    _owned = false;
 }
 
 bool Trace::Open(const std::string& path, std::string& error)

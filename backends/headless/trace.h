@@ -25,6 +25,8 @@ public:
     bool Open(const std::string& path, std::string& error);
     void SetEngine(const Platform::Engine* engine) { _engine = engine; }
     bool Enabled() const { return _file != nullptr; }
+    // Ends the trace; later records are dropped.
+    void Close();
 
     // Writes {"frame":..,"time":..,"type":type, ...fields}.
     void Record(

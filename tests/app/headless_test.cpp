@@ -11,7 +11,10 @@ using Testing::Slurp;
 
 namespace {
 
-std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+std::string TestName()
+{
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
 
 TEST(Headless, UsageErrorsExitWithTwoAndNameTheProblem)
 {
@@ -52,6 +55,21 @@ TEST(Headless, TheSameSeedAndOptionsGiveTheSameTraceByteForByte)
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, Slurp(dir / "b.jsonl"));
     EXPECT_EQ(Testing::LastLine(a.out).rfind("{\"frames\":400", 0), 0u) << a.out;
+}
+
+TEST(Headless, TheDemoSceneRunsTweensTriggersRoutinesAndCopies)
+{
+    const auto r = RunOrnel("--headless --scene Demo --frames 200");
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The mover's back-and-forth tween crosses the gate twice in 3.3 s.
+    std::size_t gate = 0;
+    for (auto at = r.out.find("Demo gate entered by Mover"); at != std::string::npos;
+         at = r.out.find("Demo gate entered by Mover", at + 1)) {
+        ++gate;
+    }
+    EXPECT_EQ(gate, 2u) << r.out;
+    EXPECT_NE(r.out.find("Demo spark 4"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Demo spark 5"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -25,7 +25,7 @@ inline RunResult RunOrnel(const std::string& args)
     if (pipe == nullptr) {
         return r;
     }
-    std::array<char, 4096> buffer{};
+    std::array<char, 4096> buffer {};
     std::size_t n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
         r.out.append(buffer.data(), n);
