@@ -1,0 +1,83 @@
+// A steady frame allocates nothing: every buffer the engine walks is reused.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+
+namespace {
+std::atomic<long> allocations {0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    std::abort();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using namespace Platform;
+
+struct Walker : Component {
+    float speed = 1.f;
+    void Update() override
+    {
+        Transform& t = GetTransform();
+        t.SetPosition(t.Position() + Vec3(0.f, 0.f, speed * GetTime().DeltaTime()));
+        if (auto* animator = GetComponent<Animator>()) {
+            animator->SetFloat("Speed", speed, 0.1f, GetTime().DeltaTime());
+        }
+    }
+};
+
+TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensAndTriggers)
+{
+    Engine engine;
+    for (int i = 0; i < 50; ++i) {
+        Object& o = engine.CreateObject("walker");
+        o.GetTransform().SetPosition({static_cast<float>(i % 5), 0.f, static_cast<float>(i)});
+        o.AddComponent<SphereCollider>().radius = 0.4f;
+        o.AddComponent<Animator>();
+        Walker& w = o.AddComponent<Walker>();
+        w.StartRoutine([] { return Wait::Seconds(0.25f); });
+        Tweening::Scale(o.GetTransform(), 1.2f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    }
+    for (int i = 0; i < 200; ++i) {
+        Object& bill = engine.CreateObject("bill");
+        bill.GetTransform().SetPosition({0.f, 0.f, static_cast<float>(i) * 0.7f});
+        bill.AddComponent<SphereCollider>().radius = 0.3f;
+    }
+    // Let every buffer reach its working size.
+    for (int i = 0; i < 120; ++i) {
+        engine.Frame(1.f / 60.f);
+    }
+    const long before = allocations.load();
+    for (int i = 0; i < 60; ++i) {
+        engine.Frame(1.f / 60.f);
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+
+    // The counter does see the engine's allocations.
+    engine.CreateObject("late");
+    EXPECT_GT(allocations.load() - before, 0);
+}
+
+} // namespace
