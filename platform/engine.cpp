@@ -398,7 +398,9 @@ void Engine::WakeBatch()
 void Engine::OnComponentAttached(Component& component)
 {
     if (_buildDepth > 0) {
-        return; // woken with its batch
+        // Woken with its batch, even when its object is older than the batch.
+        _batch.push_back(component.GetObject().Id());
+        return;
     }
     RefreshComponent(component);
 }

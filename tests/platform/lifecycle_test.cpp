@@ -110,4 +110,14 @@ TEST_F(Lifecycle, FocusAndQuitReachLiveComponents)
     EXPECT_EQ(journal.Count("y.Blur"), 0);
 }
 
+TEST_F(Lifecycle, AComponentAddedDuringABuildToAnOlderObjectWakesWithTheBatch)
+{
+    Object& old = engine.CreateObject("old");
+    engine.BeginBuild();
+    old.AddComponent<Probe>(journal, "late");
+    EXPECT_TRUE(journal.calls.empty());
+    engine.EndBuild();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+}
+
 } // namespace
