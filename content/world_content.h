@@ -25,7 +25,7 @@ struct WorldDesign {
     Platform::Colour kerbColour {0.95f, 0.95f, 0.95f, 1.f};
 
     // Bills
-    int billCount = 60; // bills in the pool for the designed crowd
+    int billCount = 32; // bills in the pool for the designed crowd; fewer are recycled sooner
     int crowd = 20; // contestants the bill pool is made for; a larger crowd run gets more bills
     float billSpacing = 1.f; // world units along z between the bills of a group
     float billWeave = 0.2f; // radians: phase step of the weave per bill

@@ -14,6 +14,9 @@
 // calls the game manager's OpenNextLevel or RestartGame directly, as the
 // next-level and restart buttons would. Once the screens exist, the bots
 // should tap those buttons instead.
+//
+// A bot's trace records ("bot": down, up, next level, restart) are written
+// before the frame they act in, so they carry the previous frame's number.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +41,8 @@ public:
 
     // Seconds between the outcome and the tap on the next-level or restart button.
     float handOverSeconds = 1.f;
+    // Seconds a new level is looked at before the first press.
+    float lookSeconds = 0.25f;
 
 protected:
     enum class Stage : std::int32_t {
@@ -61,6 +66,8 @@ protected:
     // Where to press on the drag area, and where the drag goes past the threshold.
     Platform::Vec2 PressPoint() const { return _pressPoint; }
     Platform::Vec2 DragPoint(RunContext& context) const;
+    // The runner's world x when the finger last went down: where its steering counts from.
+    float PressWorldX() const { return _pressWorldX; }
 
 private:
     void HandOver(RunContext& context, bool won);
@@ -73,6 +80,7 @@ private:
     bool _fingerDown = false;
     Platform::Vec2 _finger {0.f};
     Platform::Vec2 _pressPoint {0.f};
+    float _pressWorldX = 0.f;
 };
 
 class CarefulBot : public FingerBot {
@@ -86,7 +94,6 @@ protected:
 
 private:
     bool _dragPending = false;
-    float _pressX = 0.f; // the runner's world x when the finger went down
 };
 
 class RecklessBot : public FingerBot {

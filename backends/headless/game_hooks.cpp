@@ -1,36 +1,265 @@
-// Flow-side trace records and summary fields.
+// Game-side trace records, statistics and summary fields of a headless run.
+//
+// Subscriptions are made with tokens that are never given back: each event
+// dies with its owner (the game manager, a level manager), so nothing here
+// outlives what it listens to. The handlers reach the run through one
+// pointer that the summary clears, so the scenes' teardown after the
+// summary records nothing.
+
+#include <cmath>
+#include <string>
 
 #include "backends/headless/runner.h"
+#include "content/world_content.h"
+#include "economy/wallet.h"
+#include "flow/game_manager.h"
+#include "flow/level_system.h"
+#include "level/character.h"
+#include "level/enemy.h"
+#include "level/goal.h"
+#include "level/level_manager.h"
+#include "level/npc.h"
+#include "level/player_controller.h"
+#include "platform/log.h"
+#include "platform/physics.h"
 
 namespace Ornel::Backends {
+namespace {
+
+using Framewright::Core::GameAction;
+using Framewright::Core::GameManager;
+using Framewright::Core::GameState;
+
+double Round(float v)
+{
+    return std::round(static_cast<double>(v) * 10000.0) / 10000.0;
+}
+
+struct Hooks {
+    RunContext* context = nullptr; // none outside a run
+    Platform::Ref<GameManager> manager; // the one subscribed to
+};
+
+Hooks& State()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+RunContext* Context()
+{
+    return State().context;
+}
+
+// The run, when it writes a trace; records are not even built otherwise.
+RunContext* Tracing()
+{
+    RunContext* context = State().context;
+    return context != nullptr && context->trace.Enabled() ? context : nullptr;
+}
+
+nlohmann::ordered_json Who(const Core::Character& character)
+{
+    return {{"name", character.GetObject().Name()}, {"number", character.PlayerNumber()},
+        {"player", dynamic_cast<const Core::PlayerController*>(&character) != nullptr}};
+}
+
+// Tells who crosses the finish line: sits beside the goal on its object
+// and sees the same entries.
+class FinishProbe : public Platform::Component {
+public:
+    void OnTriggerEnter(Platform::Collider& other) override
+    {
+        RunContext* context = Tracing();
+        if (context == nullptr) {
+            return;
+        }
+        if (!other.CompareTag(Core::Goal::TagPlayer) && !other.CompareTag(Core::Goal::TagCharacter)) {
+            return;
+        }
+        if (const auto* runner = other.GetObject().GetComponent<Core::Character>()) {
+            context->trace.Record("finish", Who(*runner));
+        }
+    }
+};
+
+// Sits on the level manager's object and runs after it every frame: a phase
+// change is recorded once its length has been drawn, and the goal once the
+// level has placed it.
+class LevelProbe : public Platform::Component {
+public:
+    Platform::Ref<Core::LevelManager> level;
+    int pendingPhase = -1; // -1 none, else 1 move, 0 stop
+
+    void Update() override
+    {
+        RunContext* context = Tracing();
+        Core::LevelManager* manager = level.Get();
+        if (context == nullptr || manager == nullptr) {
+            return;
+        }
+        if (!_goalSeen) {
+            _goalSeen = true;
+            if (Core::Goal* goal = manager->GoalInstance()) {
+                context->trace.Record("goal",
+                    {{"z", Round(goal->GetTransform().Position().z)}, {"distance", manager->goalDistance},
+                        {"step", manager->LevelStep()}});
+                goal->GetObject().AddComponent<FinishProbe>();
+            } else {
+                context->trace.Record("goal", {{"z", nullptr}, {"distance", manager->goalDistance}});
+            }
+        }
+        if (pendingPhase >= 0) {
+            context->trace.Record(
+                "phase", {{"moving", pendingPhase == 1}, {"duration", Round(manager->CurrentDuration())}});
+            pendingPhase = -1;
+        }
+    }
+
+private:
+    bool _goalSeen = false;
+};
+
+void SubscribeManager()
+{
+    Hooks& hooks = State();
+    GameManager* manager = GameManager::Instance;
+    if (manager == nullptr || hooks.manager.Get() == manager) {
+        return;
+    }
+    hooks.manager = manager;
+    manager->ONGameAction.Subscribe([](GameAction action) {
+        RunContext* context = Context();
+        if (context == nullptr) {
+            return;
+        }
+        if (context->trace.Enabled()) {
+            context->trace.Record("action", {{"action", Framewright::Core::ToString(action)}});
+        }
+        if (action == GameAction::Win || action == GameAction::Lose) {
+            RunStats& stats = context->stats;
+            (action == GameAction::Win ? stats.levelsWon : stats.levelsLost) += 1;
+            stats.bills.push_back(stats.currentBills);
+        }
+    });
+    if (auto* machine = manager->GameStateMachine()) {
+        machine->ONStateChanged.Subscribe([](GameState state) {
+            if (RunContext* context = Tracing()) {
+                context->trace.Record("state", {{"state", Framewright::Core::ToString(state)}});
+            }
+        });
+    }
+}
+
+Core::LevelManager* LevelManagerOf(Platform::Scene& scene)
+{
+    for (Platform::Object* root : scene.Roots()) {
+        if (auto* level = root->GetComponentInChildren<Core::LevelManager>()) {
+            return level;
+        }
+    }
+    return nullptr;
+}
+
+int ContestantsOf(Platform::Scene& scene)
+{
+    int count = 0;
+    for (Platform::Object* root : scene.Roots()) {
+        count += static_cast<int>(root->GetComponentsInChildren<Core::Npc>().size());
+    }
+    return count;
+}
+
+void AttachLevel(RunContext& context, Core::LevelManager& level)
+{
+    context.stats.currentBills = level.BillsCount();
+    auto& probe = level.GetObject().AddComponent<LevelProbe>();
+    probe.level = &level;
+    Platform::Ref<LevelProbe> probeRef(probe);
+    Platform::Ref<Core::LevelManager> levelRef(level);
+
+    level.OnMove.Subscribe([probeRef](bool moving) {
+        // The length is drawn after this event; the probe records both.
+        if (LevelProbe* p = probeRef.Get()) {
+            p->pendingPhase = moving ? 1 : 0;
+        }
+    });
+    level.OnAlarm.Subscribe([levelRef] {
+        RunContext* c = Tracing();
+        Core::LevelManager* m = levelRef.Get();
+        if (c != nullptr && m != nullptr) {
+            c->trace.Record(
+                "alarm", {{"timer", Round(m->CurrentTimer())}, {"duration", Round(m->CurrentDuration())}});
+        }
+    });
+    level.OnBill.Subscribe([](std::int32_t total, std::int32_t amount) {
+        if (RunContext* c = Context()) {
+            c->stats.currentBills = total;
+            if (c->trace.Enabled()) {
+                c->trace.Record("bill", {{"total", total}, {"amount", amount}});
+            }
+        }
+    });
+    level.OnCharacterDie.Subscribe([](Core::Character& character) {
+        if (RunContext* c = Tracing()) {
+            nlohmann::ordered_json fields = Who(character);
+            fields["shot"] = character.WasShot();
+            c->trace.Record("death", fields);
+        }
+    });
+}
+
+} // namespace
 
 void AttachFlowHooks(RunContext& context)
 {
-    (void)context;
+    State().context = &context;
+    State().manager = nullptr;
+    // Level builders read it when their scene is built, which is after this.
+    Content::SetCrowdOverride(context.options.crowd);
+    SubscribeManager();
 }
 
 void AttachSceneHooks(RunContext& context, Platform::Scene& scene)
 {
-    (void)context;
-    (void)scene;
+    State().context = &context;
+    SubscribeManager();
+    if (Core::LevelManager* level = LevelManagerOf(scene)) {
+        AttachLevel(context, *level);
+    }
+    // Menus opened and closed join the trace with the screens.
 }
 
 void ApplyCrowd(RunContext& context, Platform::Scene& scene)
 {
-    (void)context;
-    (void)scene;
+    // The level builders place the crowd themselves (CrowdFor); this only
+    // checks that the scene got what the run asked for.
+    if (context.options.crowd < 0 || LevelManagerOf(scene) == nullptr) {
+        return;
+    }
+    const int built = ContestantsOf(scene);
+    context.trace.Record(
+        "crowd", {{"scene", scene.Name()}, {"asked", context.options.crowd}, {"built", built}});
+    if (built != context.options.crowd) {
+        Platform::Log::Warning(scene.Name() + " built " + std::to_string(built) + " contestants, not the "
+            + std::to_string(context.options.crowd) + " asked for");
+    }
 }
 
 void SummaryFields(RunContext& context, nlohmann::ordered_json& summary)
 {
     (void)context;
-    (void)summary;
-}
-
-std::unique_ptr<Bot> MakeBot(const std::string& name)
-{
-    (void)name;
-    return nullptr;
+    GameManager* manager = GameManager::Instance;
+    auto* levels = manager != nullptr ? manager->LevelSystem() : nullptr;
+    auto* coins = manager != nullptr ? manager->CoinsWallet() : nullptr;
+    summary["levelIndex"] = levels != nullptr ? nlohmann::ordered_json(levels->CurrentLevelIndex()) : nullptr;
+    summary["continuesIndex"]
+        = levels != nullptr ? nlohmann::ordered_json(levels->CurrentLevelContinuesIndex()) : nullptr;
+    summary["coins"] = coins != nullptr ? nlohmann::ordered_json(coins->CurrentValue()) : nullptr;
+    // The summary is the run's last word: nothing the teardown raises is recorded.
+    State().context = nullptr;
+    State().manager = nullptr;
+    Content::SetCrowdOverride(-1);
 }
 
 } // namespace Ornel::Backends

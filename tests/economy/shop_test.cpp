@@ -145,7 +145,7 @@ TEST_F(Shops, AShortPurseAsksForExtraMoneyAndKeepsTheSelection)
         SCOPED_TRACE(c.answer ? "yes" : "no");
         popups.questions.clear();
         popups.alerts.clear();
-        Launch({{"WalletCoins", 19}, {"Current_PlayerSkin", 0}});
+        Launch({{"WalletCoins", 19}, {"Current_PlayerSkin", -3}}); // read as the first item
 
         EXPECT_TRUE(Skins().SelectItem(red.get()));
         ASSERT_EQ(popups.questions.size(), 1u);
@@ -172,10 +172,11 @@ TEST_F(Shops, LockedItemsWithoutAWalletPurchaseLeaveTheSelectionButStillAnnounce
 {
     for (const auto& item : {ads, none}) {
         SCOPED_TRACE(item->Name());
-        Launch({{"Current_PlayerSkin", 1}});
+        Launch({{"Current_PlayerSkin", 9}}); // read as the last item
         EXPECT_TRUE(Skins().SelectItem(item.get()));
-        EXPECT_EQ(Skins().SelectedItem(), red.get());
-        EXPECT_EQ(raised, std::vector<std::string> {"Red"});
+        EXPECT_EQ(Skins().SelectedItem(), energy.get());
+        EXPECT_EQ(Prefs().GetInt("Current_PlayerSkin"), 5);
+        EXPECT_EQ(raised, std::vector<std::string> {"Energy"});
         EXPECT_FALSE(item->IsOpen(Prefs()));
         EXPECT_EQ(Coins(), 20);
         EXPECT_TRUE(popups.questions.empty());

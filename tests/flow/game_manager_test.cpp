@@ -95,7 +95,7 @@ TEST(GameManager, IsCreatedInTheMenuAsTheSingleSurvivingInstance)
     EXPECT_EQ(rig.engine->Scenes().FindLoaded("Menu"), nullptr);
 }
 
-TEST(GameManager, AWinEndsSavesAnnouncesSetsThePlaysAndOnlyThenAdvances)
+TEST(GameManager, AWinEndsSavesAnnouncesSetsTheStatePlaysThenAdvances)
 {
     FlowRig rig({{"CurrentLevelKey", 2}, {"BestScore", 0}});
     Testing::OpenGameManager& gm = *rig.m.manager;

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/headless/analytics_file.h"
+#include "platform/log.h"
+
+using Ornel::Backends::AnalyticsFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AnalyticsFileTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path()
+            / ("ornel-analytics-"
+                + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::vector<std::string> Lines(const fs::path& path)
+    {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static Platform::AnalyticsEvent Event(const char* status, const char* level, float time)
+    {
+        Platform::AnalyticsEvent e;
+        e.status = status;
+        e.progression = level;
+        e.time = time;
+        return e;
+    }
+};
+
+TEST_F(AnalyticsFileTest, LivesBesideThePreferencesFile)
+{
+    EXPECT_EQ(AnalyticsFile::BesidePrefs("/tmp/run/prefs.json"), "/tmp/run/analytics.jsonl");
+    EXPECT_EQ(AnalyticsFile::BesidePrefs("prefs.json"), "analytics.jsonl");
+    EXPECT_EQ(AnalyticsFile::BesidePrefs("/prefs.json"), "/analytics.jsonl");
+}
+
+TEST_F(AnalyticsFileTest, AppendsOneFlushedLinePerEvent)
+{
+    const fs::path path = dir / "analytics.jsonl";
+    std::ofstream(path) << "{\"status\":\"start\",\"progression\":\"Level 9\",\"score\":0,\"time\":0.0}\n";
+    AnalyticsFile file(path.string());
+    EXPECT_TRUE(file.Send(Event("start", "Level 1", 0.25f)));
+    // Readable at once, while the transport is still open.
+    EXPECT_EQ(Lines(path).size(), 2u);
+    EXPECT_TRUE(file.Send(Event("complete", "Level 1", 12.5f)));
+
+    const auto lines = Lines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], R"({"status":"start","progression":"Level 1","score":0,"time":0.25})");
+    const auto last = nlohmann::json::parse(lines[2], nullptr, false);
+    ASSERT_FALSE(last.is_discarded());
+    EXPECT_EQ(last["status"], "complete");
+    EXPECT_EQ(last["progression"], "Level 1");
+    EXPECT_EQ(last["score"], 0);
+    EXPECT_DOUBLE_EQ(last["time"].get<double>(), 12.5);
+}
+
+TEST_F(AnalyticsFileTest, AnUnwritableFileWarnsOnceAndRefusesQuietlyAfter)
+{
+    fs::create_directories(dir / "analytics.jsonl"); // a folder where the file should be
+    Platform::LogCapture log;
+    AnalyticsFile file((dir / "analytics.jsonl").string());
+    EXPECT_FALSE(file.Send(Event("start", "Level 1", 0.f)));
+    EXPECT_FALSE(file.Send(Event("fail", "Level 1", 1.f)));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Platform::LogLevel::Warning);
+    EXPECT_NE(log.Lines()[0].text.find("analytics.jsonl"), std::string::npos);
+}
+
+TEST_F(AnalyticsFileTest, ANameThatIsNotValidTextIsStillWritten)
+{
+    const fs::path path = dir / "analytics.jsonl";
+    AnalyticsFile file(path.string());
+    EXPECT_TRUE(file.Send(Event("start", "Level \xff", 0.f)));
+    const auto lines = Lines(path);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(nlohmann::json::parse(lines[0], nullptr, false).is_discarded());
+}
+
+} // namespace
