@@ -73,45 +73,78 @@ void TriggerSystem::Remove(Collider* collider)
         [serial](std::uint64_t key) { return (key >> 32) == serial || (key & 0xffffffffULL) == serial; });
 }
 
+TriggerSystem::Pose TriggerSystem::PoseOf(const Collider& collider)
+{
+    // One walk up the hierarchy for each of position, rotation and scale.
+    const Transform& t = collider.GetTransform();
+    Pose pose;
+    pose.position = t.Position();
+    const Quat rotation = t.Rotation();
+    pose.scale = t.LossyScale();
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        const Vec3 s = glm::abs(pose.scale);
+        pose.sphere = true;
+        pose.centre = pose.position + rotation * (pose.scale * sphere->center);
+        pose.radius = sphere->radius * std::max(s.x, std::max(s.y, s.z));
+        pose.min = pose.centre - Vec3(pose.radius);
+        pose.max = pose.centre + Vec3(pose.radius);
+        return pose;
+    }
+    const auto& box = static_cast<const BoxCollider&>(collider);
+    pose.sphere = false;
+    pose.inverseRotation = glm::inverse(rotation);
+    pose.localCentre = box.center;
+    pose.half = box.size * 0.5f;
+    pose.min = Vec3(1e30f);
+    pose.max = Vec3(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner {(i & 1) ? pose.half.x : -pose.half.x, (i & 2) ? pose.half.y : -pose.half.y,
+            (i & 4) ? pose.half.z : -pose.half.z};
+        const Vec3 w = pose.position + rotation * (pose.scale * (box.center + corner));
+        pose.min = glm::min(pose.min, w);
+        pose.max = glm::max(pose.max, w);
+    }
+    return pose;
+}
+
 namespace {
 
-bool SphereBox(const SphereCollider& s, const BoxCollider& b)
+bool SphereBox(const TriggerSystem::Pose& s, const TriggerSystem::Pose& b)
 {
-    // Sphere centre in the box's local frame, scale included.
-    const Vec3 local = b.GetTransform().InverseTransformPoint(s.WorldCenter()) - b.center;
-    const Vec3 half = b.size * 0.5f;
-    const Vec3 closest = glm::clamp(local, -half, half);
-    const Vec3 scale = glm::abs(b.GetTransform().LossyScale());
-    const Vec3 d = (local - closest) * scale;
-    const float r = s.WorldRadius();
-    return glm::dot(d, d) <= r * r;
+    // Sphere centre in the box's frame, scale included.
+    auto safe = [](float v) { return std::fabs(v) > 1e-12f ? v : 1e-12f; };
+    const Vec3 rotated = b.inverseRotation * (s.centre - b.position);
+    const Vec3 local
+        = Vec3(rotated.x / safe(b.scale.x), rotated.y / safe(b.scale.y), rotated.z / safe(b.scale.z))
+        - b.localCentre;
+    const Vec3 closest = glm::clamp(local, -b.half, b.half);
+    const Vec3 d = (local - closest) * glm::abs(b.scale);
+    return glm::dot(d, d) <= s.radius * s.radius;
 }
 
 } // namespace
 
-bool TriggerSystem::Overlap(const Collider& a, const Collider& b)
+bool TriggerSystem::Overlap(const Pose& a, const Pose& b)
 {
-    const auto* sa = dynamic_cast<const SphereCollider*>(&a);
-    const auto* sb = dynamic_cast<const SphereCollider*>(&b);
-    if (sa != nullptr && sb != nullptr) {
-        const Vec3 d = sa->WorldCenter() - sb->WorldCenter();
-        const float r = sa->WorldRadius() + sb->WorldRadius();
+    if (a.sphere && b.sphere) {
+        const Vec3 d = a.centre - b.centre;
+        const float r = a.radius + b.radius;
         return glm::dot(d, d) <= r * r;
     }
-    const auto* ba = dynamic_cast<const BoxCollider*>(&a);
-    const auto* bb = dynamic_cast<const BoxCollider*>(&b);
-    if (sa != nullptr && bb != nullptr) {
-        return SphereBox(*sa, *bb);
+    if (a.sphere) {
+        return SphereBox(a, b);
     }
-    if (ba != nullptr && sb != nullptr) {
-        return SphereBox(*sb, *ba);
+    if (b.sphere) {
+        return SphereBox(b, a);
     }
     // Two boxes: their world bounds.
-    Vec3 amin, amax, bmin, bmax;
-    a.Bounds(amin, amax);
-    b.Bounds(bmin, bmax);
-    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z
-        && bmin.z <= amax.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y
+        && a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+bool TriggerSystem::Overlap(const Collider& a, const Collider& b)
+{
+    return Overlap(PoseOf(a), PoseOf(b));
 }
 
 void TriggerSystem::Step()
@@ -119,9 +152,11 @@ void TriggerSystem::Step()
     // Bucket every collider into the grid cells its bounds touch.
     _cells.clear();
     const float inv = 1.f / cellSize;
+    _poses.resize(_colliders.size());
     for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
-        Vec3 min, max;
-        _colliders[i]->Bounds(min, max);
+        _poses[i] = PoseOf(*_colliders[i]);
+        const Vec3 min = _poses[i].min;
+        const Vec3 max = _poses[i].max;
         const auto x0 = static_cast<std::int64_t>(std::floor(min.x * inv));
         const auto x1 = static_cast<std::int64_t>(std::floor(max.x * inv));
         const auto z0 = static_cast<std::int64_t>(std::floor(min.z * inv));
@@ -172,7 +207,7 @@ void TriggerSystem::Step()
     for (const Pair& p : _pairs) {
         Collider* a = _colliders[p.a];
         Collider* b = _colliders[p.b];
-        if (!Overlap(*a, *b)) {
+        if (!Overlap(_poses[p.a], _poses[p.b])) {
             continue;
         }
         _current.push_back(p.key);

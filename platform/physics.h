@@ -55,6 +55,20 @@ public:
 
     static bool Overlap(const Collider& a, const Collider& b);
 
+    // A collider's world shape, worked out once per step.
+    struct Pose {
+        bool sphere = true;
+        Vec3 min {0.f}, max {0.f}; // world bounds
+        Vec3 centre {0.f}; // sphere: world centre
+        float radius = 0.f; // sphere: world radius
+        Vec3 position {0.f}; // box: its object's world pose
+        Quat inverseRotation {1.f, 0.f, 0.f, 0.f};
+        Vec3 scale {1.f};
+        Vec3 localCentre {0.f}, half {0.5f}; // box: in its object's space
+    };
+    static Pose PoseOf(const Collider& collider);
+    static bool Overlap(const Pose& a, const Pose& b);
+
 private:
     struct CellEntry {
         std::uint64_t cell;
@@ -67,6 +81,7 @@ private:
     static void Notify(Collider& self, Collider& other);
 
     std::vector<Collider*> _colliders;
+    std::vector<Pose> _poses; // parallel to _colliders during a step
     std::vector<CellEntry> _cells;
     std::vector<Pair> _pairs;
     std::vector<std::uint64_t> _previous; // sorted keys overlapping last frame
