@@ -127,6 +127,8 @@ void BuildSounds(Platform::Engine& engine, Platform::Object& parent, SoundManage
     }
 }
 
+} // namespace
+
 void BuildGameManager(Platform::Engine& engine)
 {
     Platform::Object& root = engine.CreateObject("GameManager");
@@ -167,6 +169,8 @@ void BuildGameManager(Platform::Engine& engine)
 
     BuildSounds(engine, root, sound);
 }
+
+namespace {
 
 void BuildSplash(Platform::Engine& engine)
 {

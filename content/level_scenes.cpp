@@ -1,4 +1,5 @@
 #include "content/level_scenes.h"
+#include "content/scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -527,6 +528,10 @@ std::vector<Vec3> ContestantStarts(const LevelDesign& d, int count)
 
 void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
 {
+    // Loads the menus beside the level and removes itself when the game
+    // is already running; the game manager itself when the level is opened alone.
+    BuildGameManager(engine);
+
     Platform::Image* indicator = nullptr;
     Core::DragArea& drag = BuildLevelCanvas(engine, indicator);
 

@@ -14,11 +14,12 @@ void RegisterScenes(Platform::Engine& engine);
 
 // Scene builders, one per scene.
 void BuildBootScene(Platform::Engine& engine);
-void BuildLevel1(Platform::Engine& engine);
-void BuildLevel2(Platform::Engine& engine);
-void BuildLevel3(Platform::Engine& engine);
-void BuildLevel4(Platform::Engine& engine);
-void BuildLevel5(Platform::Engine& engine);
 void BuildMenuScene(Platform::Engine& engine);
+
+// The game manager with every manager it holds. The first one built becomes
+// the instance that survives scene loads; a copy in a level scene loads the
+// menu scene beside the level and removes itself, so a level opened on its
+// own still has a game manager and its menus.
+void BuildGameManager(Platform::Engine& engine);
 
 } // namespace Ornel::Content

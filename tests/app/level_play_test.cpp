@@ -141,8 +141,25 @@ TEST(LevelPlay, TheRecklessBotIsCaughtAndStartsTheLevelAgain)
     }
     // Caught in the first stop phase, then the same level again.
     EXPECT_EQ(sequence,
-        (std::vector<std::string> {"Level 1", "Start", "player shot", "Lose", "Restart", "Level 1", "Start",
-            "player shot", "Lose"}));
+        (std::vector<std::string> {"Level 1", "Menu", "Start", "player shot", "Lose", "Restart", "Level 1",
+            "Menu", "Start", "player shot", "Lose"}));
+}
+
+TEST(LevelPlay, ALevelOpenedOnItsOwnBringsItsGameManagerAndMenus)
+{
+    TempDir dir("level-alone");
+    const auto r = RunOrnel("--headless --scene \"Level 3\" --bot careful --levels 1 --prefs "
+        + (dir / "p.json") + " --trace " + (dir / "t.jsonl"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const json summary = Summary(r);
+    EXPECT_EQ(summary["levelsWon"], 1) << r.out;
+    std::vector<std::string> scenes;
+    for (const json& rec : OfType(ReadTrace(dir / "t.jsonl"), "scene")) {
+        scenes.push_back(rec["name"]);
+    }
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], "Level 3");
+    EXPECT_EQ(scenes[1], "Menu");
 }
 
 TEST(LevelPlay, AnInputScriptPlaysAsAFingerWould)

@@ -27,7 +27,8 @@ TEST_P(Boot, TheFirstSceneOpensTheStoredLevelBehindTheTransition)
     GameBoot game(c.stored);
     ASSERT_TRUE(game.StepUntilSettled());
 
-    EXPECT_EQ(game.loads, (std::vector<std::string> {"Splash", c.level}));
+    // The level's game-manager copy brings the menus beside it.
+    EXPECT_EQ(game.loads, (std::vector<std::string> {"Splash", c.level, "Menu"}));
     EXPECT_EQ(game.ActiveScene(), c.level);
     EXPECT_EQ(game.engine->Find("Splash"), nullptr) << "the splash screen went with its scene";
     EXPECT_EQ(game.engine->TargetFrameRate(), 60);
