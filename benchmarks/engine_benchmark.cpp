@@ -18,7 +18,7 @@ struct Spinner : Component {
     }
 };
 
-struct Idle : Component {};
+struct Idle : Component { };
 
 void BM_FrameWithUpdatingComponents(benchmark::State& state)
 {

@@ -117,7 +117,7 @@ TEST_F(Lifecycle, AComponentAddedDuringABuildToAnOlderObjectWakesWithTheBatch)
     old.AddComponent<Probe>(journal, "late");
     EXPECT_TRUE(journal.calls.empty());
     engine.EndBuild();
-    EXPECT_EQ(journal.calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(journal.calls, (std::vector<std::string> {"late.Awake", "late.OnEnable"}));
 }
 
 } // namespace
