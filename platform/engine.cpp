@@ -241,23 +241,11 @@ void Engine::DestroyNow(Object& object)
 {
     // Collect the subtree first: hooks may change the hierarchy.
     std::vector<ObjectId> subtree;
-    std::vector<Object*> stack {&object};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        subtree.push_back(o->Id());
-        o->_destroying = true;
-        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) {
-            stack.push_back(*it);
-        }
-    }
+    AppendSubtree(object, subtree);
     for (ObjectId id : subtree) {
-        if (Object* o = Lookup(id)) {
-            for (std::size_t i = 0; i < o->_components.size(); ++i) {
-                RefreshComponent(*o->_components[i]);
-            }
-        }
+        Lookup(id)->_destroying = true;
     }
+    RefreshObjects(subtree);
     for (ObjectId id : subtree) {
         if (Object* o = Lookup(id)) {
             for (std::size_t i = 0; i < o->_components.size(); ++i) {
@@ -381,16 +369,36 @@ void Engine::WakeBatch()
     // Creation order puts parents before children.
     auto batch = std::move(_batch);
     _batch.clear();
-    for (ObjectId id : batch) {
+    RefreshObjects(batch);
+}
+
+void Engine::RefreshObjects(const std::vector<ObjectId>& ids)
+{
+    for (ObjectId id : ids) {
         Object* o = Lookup(id);
         if (o == nullptr) {
             continue;
         }
+        // Index loop: a hook may add components.
         for (std::size_t i = 0; i < o->_components.size(); ++i) {
             RefreshComponent(*o->_components[i]);
             if (!IsAlive(id)) {
                 break;
             }
+        }
+    }
+}
+
+void Engine::AppendSubtree(Object& root, std::vector<ObjectId>& out)
+{
+    // Pre-order: parents before children, siblings in order.
+    std::vector<Object*> stack {&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        out.push_back(o->Id());
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) {
+            stack.push_back(*it);
         }
     }
 }
@@ -409,38 +417,13 @@ void Engine::RefreshHierarchy(Object& object)
 {
     if (_buildDepth > 0) {
         // Settled when the batch wakes.
-        std::vector<Object*> stack {&object};
-        while (!stack.empty()) {
-            Object* o = stack.back();
-            stack.pop_back();
-            _batch.push_back(o->Id());
-            stack.insert(stack.end(), o->_children.begin(), o->_children.end());
-        }
+        AppendSubtree(object, _batch);
         return;
     }
-    // Parents before children; walk a snapshot since hooks may reshape it.
+    // Walk a snapshot: hooks may reshape the tree.
     std::vector<ObjectId> order;
-    std::vector<Object*> stack {&object};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        order.push_back(o->Id());
-        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) {
-            stack.push_back(*it);
-        }
-    }
-    for (ObjectId id : order) {
-        Object* o = Lookup(id);
-        if (o == nullptr) {
-            continue;
-        }
-        for (std::size_t i = 0; i < o->_components.size(); ++i) {
-            RefreshComponent(*o->_components[i]);
-            if (!IsAlive(id)) {
-                break;
-            }
-        }
-    }
+    AppendSubtree(object, order);
+    RefreshObjects(order);
 }
 
 void Engine::RefreshComponent(Component& c)
@@ -491,14 +474,8 @@ void Engine::ForEachLive(std::uint32_t hook, const std::function<void(Component&
 {
     std::vector<ObjectId> ids;
     auto gather = [&ids](const Scene& scene) {
-        std::vector<Object*> stack(scene.Roots().rbegin(), scene.Roots().rend());
-        while (!stack.empty()) {
-            Object* o = stack.back();
-            stack.pop_back();
-            ids.push_back(o->Id());
-            for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) {
-                stack.push_back(*it);
-            }
+        for (Object* root : scene.Roots()) {
+            AppendSubtree(*root, ids);
         }
     };
     if (_scenes._persistent != nullptr) {

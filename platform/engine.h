@@ -127,6 +127,8 @@ private:
     void RunDestroys();
     void DestroyNow(Object& object);
     void WakeBatch();
+    void RefreshObjects(const std::vector<ObjectId>& ids);
+    static void AppendSubtree(Object& root, std::vector<ObjectId>& out);
     void ForEachLive(std::uint32_t hook, const std::function<void(Component&)>& f);
 
     Devices _devices;

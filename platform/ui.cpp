@@ -475,8 +475,16 @@ void Canvases(const Engine& engine, std::vector<Canvas*>& out)
             out.push_back(canvas);
         }
     }
-    std::stable_sort(
-        out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Insertion sort: stable, few canvases, and no temporary buffer per frame.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        while (j > 0 && out[j - 1]->sortOrder > c->sortOrder) {
+            out[j] = out[j - 1];
+            --j;
+        }
+        out[j] = c;
+    }
 }
 
 void BuildDrawList(Engine& engine, DrawList& out)
