@@ -348,25 +348,32 @@ TEST_P(SecondGameManager, RunsItsCreationThenRemovesItselfAndTheFirstStays)
     FlowRig rig;
     GameManager* first = GameManager::Instance;
     Platform::Engine& engine = *rig.engine;
-    Managers copy;
+    // Taken while the copy exists: it is gone by the end of its first frame.
+    Platform::Ref<Platform::Object> copyRoot;
+    bool built = false;
     const int scene = engine.Scenes().Register("Copy Level", [&](Platform::Engine& e) {
-        copy
-            = Testing::BuildManagers(e, [&](Managers& m) { m.manager->loadMenuOnAwake = c.loadMenuOnAwake; });
+        copyRoot = Testing::BuildManagers(e, [&](Managers& m) {
+            m.manager->loadMenuOnAwake = c.loadMenuOnAwake;
+        }).root;
+        built = true;
     });
+    const Platform::Object* before = rig.m.root;
     if (c.inFirstScene) {
         // The first scene again: its builder makes a second manager object.
+        engine.Scenes().sceneLoaded.Subscribe([&](Platform::Scene&, Platform::LoadSceneMode) {
+            built = rig.m.root != before;
+            copyRoot = rig.m.root;
+        });
         engine.Scenes().LoadScene(0);
-        rig.Step(1);
-        copy = rig.m;
     } else {
         engine.Scenes().LoadScene(scene);
-        rig.Step(1);
     }
-    ASSERT_NE(copy.root, nullptr);
+    rig.Step(1);
+    ASSERT_TRUE(built);
     rig.Step(2);
 
     EXPECT_EQ(GameManager::Instance, first);
-    EXPECT_FALSE(Platform::Ref<Platform::Object>(copy.root)) << "the copy removed itself";
+    EXPECT_FALSE(copyRoot) << "the copy removed itself";
     EXPECT_EQ(engine.Scenes().FindLoaded("Menu") != nullptr, c.menuLoaded);
     EXPECT_EQ(engine.Scenes().LoadedScenes().size(), c.menuLoaded ? 2u : 1u);
 }
