@@ -134,7 +134,9 @@ void BuildGameManager(Platform::Engine& engine)
     Platform::Object& root = engine.CreateObject("GameManager");
 
     // Managers wake in the order added, before the game manager, which
-    // resets them when it wakes.
+    // resets them when it wakes. The sound manager comes after it: first
+    // frames run in the same order, and the stored haptic choice applies
+    // before the sound binds its settings.
     auto& levels = root.AddComponent<LevelSystem>();
     levels.maxLevels = 5;
     levels.startLevelsAt = 1;
@@ -149,11 +151,11 @@ void BuildGameManager(Platform::Engine& engine)
     coins.useSound = true;
     auto& wallets = root.AddComponent<Wallet>();
     auto& settings = root.AddComponent<SettingsManager>();
-    auto& sound = root.AddComponent<SoundManager>();
     auto& appInfo = root.AddComponent<AppInfo>();
     appInfo.appName = "Ornel";
 
     auto& manager = root.AddComponent<GameManager>();
+    auto& sound = root.AddComponent<SoundManager>();
     manager.sceneLoader = &BuildTransition(engine, root);
     manager.scoreManager = &score;
     manager.coinsWallet = &coins;

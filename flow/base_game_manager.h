@@ -132,6 +132,9 @@ public:
     void TestAlert();
 
 protected:
+    // Abstract: only a concrete manager (GameManager) is placed in scenes.
+    BaseGameManager() = default;
+
     // Starts a fresh count: score, coins and level indices from the store.
     virtual void Reset();
     virtual void OnHapticChanged(bool allow);

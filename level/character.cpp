@@ -5,6 +5,7 @@
 
 #include "level/level_manager.h"
 #include "platform/log.h"
+#include "platform/maths.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
 
@@ -69,10 +70,14 @@ void Character::Start()
     levelManager = LevelManager::Instance;
 }
 
-void Character::SmoothSpeed(float target)
+void Character::SmoothSpeed(float target, bool clampFactor)
 {
     const float dt = GetTime().DeltaTime();
-    _speedMultiplier += (target - _speedMultiplier) * (1.f - std::exp(-dt * acceleration));
+    float k = 1.f - std::exp(-dt * acceleration);
+    if (clampFactor) {
+        k = Platform::Maths::Clamp01(k);
+    }
+    _speedMultiplier += (target - _speedMultiplier) * k;
     if (Platform::Animator* a = animator.Get()) {
         a->SetFloat(ASpeed, _speedMultiplier, kSpeedDampSeconds, dt);
     }

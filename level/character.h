@@ -102,8 +102,10 @@ protected:
     void SetSpeedMultiplier(float value) { _speedMultiplier = value; }
     void SetIsMoving(bool value) { _isMoving = value; }
     void SetIsEnemyMoving(bool value) { _isEnemyMoving = value; }
-    // One frame of the speed factor's approach to its target.
-    void SmoothSpeed(float target);
+    // One frame of the speed factor's approach to its target. The base's
+    // step uses the factor as it is; the subclasses' second step is a lerp
+    // whose factor is clamped to [0, 1].
+    void SmoothSpeed(float target, bool clampFactor = false);
 
     float _turnDelay = 0.f; // seconds: the length drawn for the last turn
     Platform::Ref<LevelManager> levelManager;

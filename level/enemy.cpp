@@ -55,7 +55,7 @@ void Enemy::Update()
 {
     Character::Update();
     UpdateUI();
-    SmoothSpeed(HasReachedGoal() ? 0.f : (IsMoving() ? 1.f : 0.f));
+    SmoothSpeed(HasReachedGoal() ? 0.f : (IsMoving() ? 1.f : 0.f), true);
     const float dt = GetTime().DeltaTime();
     Platform::Transform& transform = GetTransform();
     transform.SetPosition(transform.Position() + Platform::Maths::Forward * (speed * SpeedMultiplier() * dt));

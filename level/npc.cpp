@@ -27,7 +27,7 @@ void Npc::Update()
 {
     Character::Update();
     // A second approach per frame: the crowd reacts twice as fast as the base.
-    SmoothSpeed(IsMoving() ? 1.f : 0.f);
+    SmoothSpeed(IsMoving() ? 1.f : 0.f, true);
 
     Platform::Transform& transform = GetTransform();
     const float dt = GetTime().DeltaTime();

@@ -12,7 +12,7 @@ void WorldGenerator::Start()
         Platform::Log::Warning("WorldGenerator on " + Name() + " has no chunks to lay");
     }
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        Place(i);
+        Place(i, true);
     }
 }
 
@@ -24,21 +24,26 @@ void WorldGenerator::Update()
     }
     // One chunk a frame at most: a long jump is caught up over the next frames.
     if (follow->Position().z > _spawnPoint.z - distanceOffset) {
-        Place(_chunkIndex);
+        Place(_chunkIndex, false);
         _chunkIndex = _chunkIndex + 1 >= chunks.size() ? 0 : _chunkIndex + 1;
     }
 }
 
-void WorldGenerator::Place(std::size_t index)
+void WorldGenerator::Place(std::size_t index, bool stepBeforeSpawn)
 {
     // A chunk that is gone leaves its stretch empty; the rest keep their places.
     Chunk* chunk = chunks[index].Get();
     if (chunk != nullptr) {
         chunk->GetTransform().SetPosition(_spawnPoint);
     }
-    _spawnPoint.z += chunkSize;
+    if (stepBeforeSpawn) {
+        _spawnPoint.z += chunkSize;
+    }
     if (chunk != nullptr) {
         chunk->Spawn();
+    }
+    if (!stepBeforeSpawn) {
+        _spawnPoint.z += chunkSize;
     }
 }
 

@@ -31,7 +31,9 @@ public:
     std::size_t ChunkIndex() const { return _chunkIndex; }
 
 private:
-    void Place(std::size_t index);
+    // The first lay steps the point on before Spawn; a placing during
+    // play calls Spawn first, with the point still on the chunk.
+    void Place(std::size_t index, bool stepBeforeSpawn);
 
     Platform::Vec3 _spawnPoint {0.f};
     std::size_t _chunkIndex = 0;

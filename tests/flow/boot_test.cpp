@@ -77,6 +77,21 @@ TEST(BootFlow, WinningTheLastLevelOpensTheFirstAgain)
     EXPECT_EQ(gm.GameStateMachine()->CurrentState(), GameState::Win);
 }
 
+TEST(BootFlow, AtTheFirstFramesHapticsApplyThenSoundBindsThenTheSplashOpensTheLevel)
+{
+    GameBoot game({{"SettingsValueHaptic", 0}});
+    // What had already happened when the sound manager started the ambient track.
+    std::vector<std::string> atAmbientStart;
+    game.audio.onSubmit = [&](const Platform::AudioEvent& e) {
+        if (e.kind == Platform::AudioEvent::Kind::Play && atAmbientStart.empty()) {
+            atAmbientStart.push_back(game.engine->HapticsEnabled() ? "haptics on" : "haptics off");
+            atAmbientStart.push_back(game.engine->TargetFrameRate() == 60 ? "splash done" : "splash not yet");
+        }
+    };
+    ASSERT_TRUE(game.StepUntilSettled());
+    EXPECT_EQ(atAmbientStart, (std::vector<std::string> {"haptics off", "splash not yet"}));
+}
+
 TEST(BootFlow, TheManagersStartFromTheirDefaultsAndWriteNothingUntilAChange)
 {
     GameBoot game;

@@ -20,7 +20,15 @@ constexpr float kStep = 1.f / 60.f;
 class CountingChunk : public Chunk {
 public:
     int spawns = 0;
-    void Spawn() override { ++spawns; }
+    const WorldGenerator* generator = nullptr;
+    std::vector<float> pointAtSpawn; // the generator's next point as Spawn saw it
+    void Spawn() override
+    {
+        ++spawns;
+        if (generator != nullptr) {
+            pointAtSpawn.push_back(generator->SpawnPoint().z);
+        }
+    }
 };
 
 struct Scenery : ::testing::Test {
@@ -39,6 +47,7 @@ struct Scenery : ::testing::Test {
         for (int i = 0; i < count; ++i) {
             Object& o = engine.CreateObject("Chunk " + std::to_string(i), &world);
             chunks.push_back(&o.AddComponent<CountingChunk>());
+            chunks.back()->generator = generator;
             generator->chunks.emplace_back(chunks.back());
         }
     }
@@ -81,6 +90,23 @@ TEST_F(Scenery, AChunkMovesAheadOnlyOnceThePlayerIsStrictlyWithinTheOffset)
     EXPECT_FLOAT_EQ(generator->SpawnPoint().z, 130.f);
     engine.Frame(kStep);
     EXPECT_FLOAT_EQ(ChunkZ(1), 10.f) << "the next point is 10 further on";
+}
+
+TEST_F(Scenery, SpawnSeesThePointSteppedOnAtTheFirstLayButItsOwnPointDuringPlay)
+{
+    Build(3);
+    PlayerAt(-1000.f);
+    engine.Frame(kStep);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(chunks[i]->pointAtSpawn.size(), 1u) << i;
+        EXPECT_FLOAT_EQ(chunks[i]->pointAtSpawn[0], 10.f * (i + 1)) << "laid, then the point steps on";
+    }
+    PlayerAt(1000.f);
+    engine.Frame(kStep);
+    ASSERT_EQ(chunks[0]->pointAtSpawn.size(), 2u);
+    EXPECT_FLOAT_EQ(ChunkZ(0), 30.f);
+    EXPECT_FLOAT_EQ(chunks[0]->pointAtSpawn[1], 30.f) << "placed and spawned before the point steps on";
+    EXPECT_FLOAT_EQ(generator->SpawnPoint().z, 40.f);
 }
 
 TEST_F(Scenery, ThePoolIsReusedInListOrderAndWrapsAround)
