@@ -132,9 +132,10 @@ inline Managers BuildManagers(Platform::Engine& engine, const std::function<void
     m.coins = &root.AddComponent<CoinsWallet>();
     m.wallets = &root.AddComponent<Wallet>();
     m.settings = &root.AddComponent<SettingsManager>();
-    m.sound = &root.AddComponent<SoundManager>();
     m.appInfo = &root.AddComponent<AppInfo>();
     m.manager = &root.AddComponent<OpenGameManager>();
+    // As in the first scene: the haptic setting applies before the sound binds.
+    m.sound = &root.AddComponent<SoundManager>();
 
     Platform::Object& transition = engine.CreateObject("Transition", &root);
     AddTransitionAnimator(transition);
