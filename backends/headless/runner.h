@@ -1,6 +1,11 @@
 #pragma once
 // The headless runner: the real game at a fixed step, driven by a script
 // or a bot, as fast as the machine allows.
+//
+// What it cannot do: it draws nothing (no window, no GL), plays no sound (the
+// audio device only records and traces what it is asked), vibrates nothing
+// and opens no web page (both recorded). Preferences go to the --prefs file,
+// else to memory; analytics to analytics.jsonl beside that file.
 
 #include <functional>
 #include <memory>
