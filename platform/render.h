@@ -17,6 +17,8 @@
 
 namespace Platform {
 
+class Engine;
+
 // Colours by shader property name. Copied by value: a renderer owns its
 // material; shared assets are held by std::shared_ptr (MaterialRef).
 class Material {
@@ -71,6 +73,9 @@ public:
     void RecalculateBounds();
 
     void Awake() override { RecalculateBounds(); }
+    // Drawn renderers are listed for the renderer while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Bounds _bounds;
@@ -152,6 +157,10 @@ public:
     float farClip = 1000.f; // world units
     Colour clearColor {0.19f, 0.3f, 0.47f, 1.f};
     bool clearToSkybox = true; // draw the sky instead of the clear colour
+
+    // Listed for the renderer while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace Platform

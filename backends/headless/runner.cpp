@@ -9,6 +9,7 @@
 #include "backends/headless/file_storage.h"
 #include "content/scenes.h"
 #include "platform/log.h"
+#include "platform/renderer.h"
 #include "platform/ui.h"
 
 namespace Ornel::Backends {
@@ -179,6 +180,7 @@ int RunHeadless(const Options& options)
         RunStats stats;
         RunContext context {engine, trace, stats, options};
         std::unique_ptr<Bot> bot = MakeBot(options.bot);
+        Platform::RecordingRenderer renderer;
 
         engine.Scenes().sceneLoaded.Subscribe(
             [&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
@@ -212,6 +214,7 @@ int RunHeadless(const Options& options)
                 bot->BeforeFrame(context);
             }
             engine.Frame(step);
+            renderer.Render(engine);
             if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
                 ++frame;
                 break;

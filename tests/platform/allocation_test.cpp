@@ -9,6 +9,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/renderer.h"
 #include "platform/tween.h"
 
 namespace {
@@ -48,11 +49,12 @@ struct Walker : Component {
     }
 };
 
-TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensAndTriggers)
+TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensTriggersAndDrawing)
 {
     Engine engine;
     for (int i = 0; i < 50; ++i) {
         Object& o = engine.CreateObject("walker");
+        o.AddComponent<MeshRenderer>();
         o.GetTransform().SetPosition({static_cast<float>(i % 5), 0.f, static_cast<float>(i)});
         o.AddComponent<SphereCollider>().radius = 0.4f;
         o.AddComponent<Animator>();
@@ -65,14 +67,19 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensAndTriggers)
         bill.GetTransform().SetPosition({0.f, 0.f, static_cast<float>(i) * 0.7f});
         bill.AddComponent<SphereCollider>().radius = 0.3f;
     }
+    engine.CreateObject("camera").AddComponent<Camera>();
+    RecordingRenderer renderer;
     // Let every buffer reach its working size.
     for (int i = 0; i < 120; ++i) {
         engine.Frame(1.f / 60.f);
+        renderer.Render(engine);
     }
     const long before = allocations.load();
     for (int i = 0; i < 60; ++i) {
         engine.Frame(1.f / 60.f);
+        renderer.Render(engine);
     }
+    EXPECT_EQ(renderer.meshes, 50u);
     EXPECT_EQ(allocations.load() - before, 0);
 
     // The counter does see the engine's allocations.
