@@ -72,4 +72,21 @@ TEST(Headless, TheDemoSceneRunsTweensTriggersRoutinesAndCopies)
     EXPECT_EQ(r.out.find("Demo spark 5"), std::string::npos) << r.out;
 }
 
+// A scripted run's trace, hashed and compared with a pinned value: any change
+// to what the game does in those two levels shows here. When a change is
+// meant (new designer values, a mended rule), check the new trace and pin
+// the hash the failure prints.
+TEST(Headless, APinnedRunStillTracesTheSameGame)
+{
+    constexpr std::uint64_t kPinned = 0x9f51ec833bc05970ULL;
+    Testing::TempDir dir(TestName());
+    const auto r = RunOrnel("--headless --bot careful --levels 2 --seed 1 --trace " + (dir / "t.jsonl"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (const unsigned char c : Slurp(dir / "t.jsonl")) {
+        hash = (hash ^ c) * 0x100000001b3ULL;
+    }
+    EXPECT_EQ(hash, kPinned) << "new hash: 0x" << std::hex << hash;
+}
+
 } // namespace
