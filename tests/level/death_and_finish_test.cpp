@@ -167,29 +167,6 @@ TEST(Glass, BreakingTwiceMakesTwoCopiesAndRestoringRemovesOnlyTheLast)
     EXPECT_EQ(pane.BrokenGlassInstance(), nullptr);
 }
 
-// Holds in move phases and lifts at the alarm until the race ends.
-bool PlayCarefully(LevelRig& rig, int maxFrames = 6000)
-{
-    Vec2 finger = rig.PressAndDrag();
-    bool down = true;
-    for (int i = 0; i < maxFrames; ++i) {
-        if (rig.Player().HasReachedGoal()) {
-            return rig.Player().IsAlive();
-        }
-        const LevelManager& level = rig.Level();
-        if (down && level.TriggeredAlarm()) {
-            rig.Up(finger);
-            down = false;
-        } else if (!down && level.IsMoving() && !level.TriggeredAlarm()) {
-            finger = rig.DragCentre();
-            rig.Down(finger);
-            down = true;
-        }
-        rig.Step();
-    }
-    return false;
-}
-
 TEST(Finish, ThePlayersFinishAddsFiveAndWinsTheLevel)
 {
     LevelRig rig;
@@ -202,7 +179,7 @@ TEST(Finish, ThePlayersFinishAddsFiveAndWinsTheLevel)
             lastAmountAtWin = rig.journal.entries.back().amount;
         }
     });
-    ASSERT_TRUE(PlayCarefully(rig));
+    ASSERT_TRUE(rig.PlayCarefully());
 
     EXPECT_TRUE(rig.Player().HasWon());
     EXPECT_EQ(lastAmountAtWin, 5) << "the finish bills come before the win";
@@ -218,7 +195,7 @@ TEST(Finish, AWonRunnerCannotDieOrWinAgain)
     Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
-    ASSERT_TRUE(PlayCarefully(rig));
+    ASSERT_TRUE(rig.PlayCarefully());
     PlayerController& player = rig.Player();
     const int bills = rig.Level().BillsCount();
     player.Die(true);
@@ -298,7 +275,7 @@ TEST_P(RunGoesOn, PhasesAndBillsContinueAfterTheLevelEnds)
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     if (GetParam().win) {
-        ASSERT_TRUE(PlayCarefully(rig));
+        ASSERT_TRUE(rig.PlayCarefully());
     } else {
         rig.PressAndDrag();
         ASSERT_GT(rig.StepUntil([&] { return !rig.Player().IsAlive(); }), 0);

@@ -244,20 +244,7 @@ TEST_P(CarefulPlay, WinsTheLevel)
     EXPECT_EQ(
         rig.Level().Npcs().size(), static_cast<std::size_t>(Ornel::Content::LevelDesignFor(c.level).crowd));
 
-    Vec2 finger = rig.PressAndDrag();
-    bool down = true;
-    for (int i = 0; i < 60 * 90 && !rig.Player().HasReachedGoal(); ++i) {
-        const LevelManager& level = rig.Level();
-        if (down && level.TriggeredAlarm()) {
-            rig.Up(finger);
-            down = false;
-        } else if (!down && level.IsMoving() && !level.TriggeredAlarm()) {
-            finger = rig.DragCentre();
-            rig.Down(finger);
-            down = true;
-        }
-        rig.Step();
-    }
+    rig.PlayCarefully();
     EXPECT_TRUE(rig.Player().IsAlive());
     EXPECT_TRUE(rig.Player().HasWon());
     EXPECT_EQ(rig.State(), Framewright::Core::GameState::Win);

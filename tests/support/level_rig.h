@@ -112,6 +112,26 @@ struct LevelRig {
         Step();
         return moved;
     }
+    // Holds in move phases and lifts at the alarm until the race ends;
+    // true when the player finished alive.
+    bool PlayCarefully(int maxFrames = 6000)
+    {
+        Platform::Vec2 finger = PressAndDrag();
+        bool down = true;
+        for (int i = 0; i < maxFrames && !Player().HasReachedGoal(); ++i) {
+            const Ornel::Core::LevelManager& level = Level();
+            if (down && level.TriggeredAlarm()) {
+                Up(finger);
+                down = false;
+            } else if (!down && level.IsMoving() && !level.TriggeredAlarm()) {
+                finger = DragCentre();
+                Down(finger);
+                down = true;
+            }
+            Step();
+        }
+        return Player().HasReachedGoal() && Player().IsAlive();
+    }
 
 private:
     static const StoredValues& Prepare(const StoredValues& stored)
