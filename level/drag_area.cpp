@@ -2,15 +2,16 @@
 
 #include "platform/log.h"
 
-namespace {
+namespace Ornel::Core {
 
-// The rectangle's size, read once; a missing or empty rectangle is reported
-// and gives no displacement at all.
-void ReadSize(
-    Platform::Component& area, Platform::Ref<Platform::RectTransform>& rect, float& width, float& height)
+// ---- DragMeasure --------------------------------------------------------------
+
+void DragMeasure::ReadSize(Platform::Component& area)
 {
-    rect = area.GetObject().GetComponent<Platform::RectTransform>();
-    const Platform::Vec2 size = rect ? rect->Size() : Platform::Vec2(0.f);
+    // Read once; a missing or empty rectangle is reported and gives no
+    // displacement at all.
+    rectTransform = area.GetObject().GetComponent<Platform::RectTransform>();
+    const Platform::Vec2 size = rectTransform ? rectTransform->Size() : Platform::Vec2(0.f);
     width = size.x;
     height = size.y;
     if (width <= 0.f || height <= 0.f) {
@@ -18,95 +19,85 @@ void ReadSize(
     }
 }
 
-Platform::Vec3 Normalise(Platform::Vec2 pos, float width, float height)
+Platform::Vec3 DragMeasure::NormalPos(Platform::Vec2 pos) const
 {
     return {width > 0.f ? pos.x / width : 0.f, height > 0.f ? pos.y / height : 0.f, 0.f};
 }
 
-} // namespace
-
-namespace Ornel::Core {
-
-Platform::Vec3 DragArea::GetNormalPos(Platform::Vec2 pos) const
+void DragMeasure::Clear()
 {
-    return Normalise(pos, _width, _height);
+    startMousePos = Platform::Vec3(0.f);
+    deltaMousePos = Platform::Vec3(0.f);
 }
+
+void DragMeasure::Begin(Platform::Vec2 pos)
+{
+    startMousePos = NormalPos(pos);
+    deltaMousePos = Platform::Vec3(0.f);
+}
+
+void DragMeasure::Drag(Platform::Vec2 pos)
+{
+    deltaMousePos = NormalPos(pos) - startMousePos;
+}
+
+// ---- the level's drag area ------------------------------------------------------
 
 void DragArea::Awake()
 {
-    ReadSize(*this, _rectTransform, _width, _height);
+    _measure.ReadSize(*this);
 }
 
-void DragArea::OnPointerDown(const Platform::PointerEventData& data)
+void DragArea::OnPointerDown(const Platform::PointerEventData&)
 {
-    (void)data;
-    _startMousePos = Platform::Vec3(0.f);
-    _deltaMousePos = Platform::Vec3(0.f);
+    _measure.Clear();
     OnMouseDown.Raise();
 }
 
-void DragArea::OnPointerUp(const Platform::PointerEventData& data)
+void DragArea::OnPointerUp(const Platform::PointerEventData&)
 {
-    (void)data;
     OnMouseUp.Raise();
 }
 
 void DragArea::OnBeginDrag(const Platform::PointerEventData& data)
 {
-    _startMousePos = GetNormalPos(data.position);
-    _deltaMousePos = Platform::Vec3(0.f);
+    _measure.Begin(data.position);
     OnBeginnDrag.Raise();
 }
 
 void DragArea::OnDrag(const Platform::PointerEventData& data)
 {
-    _deltaMousePos = GetNormalPos(data.position) - _startMousePos;
+    _measure.Drag(data.position);
 }
 
-void DragArea::OnEndDrag(const Platform::PointerEventData& data)
+void DragArea::OnEndDrag(const Platform::PointerEventData&)
 {
-    (void)data;
-    _startMousePos = Platform::Vec3(0.f);
-    _deltaMousePos = Platform::Vec3(0.f);
+    _measure.Clear();
 }
 
 } // namespace Ornel::Core
 
 namespace Ornel::UI {
 
-Platform::Vec3 DragArea::GetNormalPos(Platform::Vec2 pos) const
-{
-    return Normalise(pos, _width, _height);
-}
-
 void DragArea::Awake()
 {
-    ReadSize(*this, _rectTransform, _width, _height);
+    _measure.ReadSize(*this);
 }
-
-void DragArea::OnPointerDown(const Platform::PointerEventData& data)
+void DragArea::OnPointerDown(const Platform::PointerEventData&)
 {
-    (void)data;
-    _startMousePos = Platform::Vec3(0.f);
-    _deltaMousePos = Platform::Vec3(0.f);
+    _measure.Clear();
 }
-
 void DragArea::OnBeginDrag(const Platform::PointerEventData& data)
 {
-    _startMousePos = GetNormalPos(data.position);
-    _deltaMousePos = Platform::Vec3(0.f);
+    _measure.Begin(data.position);
 }
-
 void DragArea::OnDrag(const Platform::PointerEventData& data)
 {
-    _deltaMousePos = GetNormalPos(data.position) - _startMousePos;
+    _measure.Drag(data.position);
 }
-
-void DragArea::OnEndDrag(const Platform::PointerEventData& data)
+void DragArea::OnEndDrag(const Platform::PointerEventData&)
 {
-    (void)data;
-    _startMousePos = Platform::Vec3(0.f);
-    _deltaMousePos = Platform::Vec3(0.f);
+    _measure.Clear();
 }
 
 } // namespace Ornel::UI

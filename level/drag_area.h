@@ -13,6 +13,24 @@
 
 namespace Ornel::Core {
 
+// The arithmetic both drag areas share: the rectangle's size, read once, and
+// the pointer's displacement since the drag began, normalised by that size.
+struct DragMeasure {
+    Platform::Ref<Platform::RectTransform> rectTransform;
+    float width = 0.f; // UI units
+    float height = 0.f; // UI units
+    Platform::Vec3 startMousePos {0.f};
+    Platform::Vec3 deltaMousePos {0.f};
+
+    // Reads the size of area's rectangle; warns when there is none to measure.
+    void ReadSize(Platform::Component& area);
+    // A screen position divided by the rectangle's width and height; z is 0.
+    Platform::Vec3 NormalPos(Platform::Vec2 pos) const;
+    void Clear();
+    void Begin(Platform::Vec2 pos);
+    void Drag(Platform::Vec2 pos);
+};
+
 class DragArea : public Platform::Component,
                  public Platform::IPointerDownHandler,
                  public Platform::IPointerUpHandler,
@@ -21,11 +39,11 @@ class DragArea : public Platform::Component,
                  public Platform::IEndDragHandler {
 public:
     // Normalised displacement of the pointer since the drag began; z is 0.
-    Platform::Vec3 MouseDelta() const { return _deltaMousePos; }
+    Platform::Vec3 MouseDelta() const { return _measure.deltaMousePos; }
     // A screen position divided by the rectangle's width and height; z is 0.
-    Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const;
-    float Width() const { return _width; }
-    float Height() const { return _height; }
+    Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const { return _measure.NormalPos(pos); }
+    float Width() const { return _measure.width; }
+    float Height() const { return _measure.height; }
 
     // Notifications, raised from the pointer handling.
     Platform::Event<> OnMouseDown; // a pointer went down on the area
@@ -43,11 +61,7 @@ public:
     void OnEndDrag(const Platform::PointerEventData& data) override;
 
 private:
-    Platform::Ref<Platform::RectTransform> _rectTransform;
-    float _width = 0.f; // UI units
-    float _height = 0.f; // UI units
-    Platform::Vec3 _startMousePos {0.f};
-    Platform::Vec3 _deltaMousePos {0.f};
+    DragMeasure _measure;
 };
 
 } // namespace Ornel::Core
@@ -61,8 +75,8 @@ class DragArea : public Platform::Component,
                  public Platform::IDragHandler,
                  public Platform::IEndDragHandler {
 public:
-    Platform::Vec3 MouseDelta() const { return _deltaMousePos; }
-    Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const;
+    Platform::Vec3 MouseDelta() const { return _measure.deltaMousePos; }
+    Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const { return _measure.NormalPos(pos); }
 
     void Awake() override;
 
@@ -72,11 +86,7 @@ public:
     void OnEndDrag(const Platform::PointerEventData& data) override;
 
 private:
-    Platform::Ref<Platform::RectTransform> _rectTransform;
-    float _width = 0.f; // UI units
-    float _height = 0.f; // UI units
-    Platform::Vec3 _startMousePos {0.f};
-    Platform::Vec3 _deltaMousePos {0.f};
+    Ornel::Core::DragMeasure _measure;
 };
 
 } // namespace Ornel::UI
