@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libopenal-dev
   clang-14 libc++-14-dev libc++abi-14-dev
+  emscripten node-acorn nodejs
 )
 
 missing=()

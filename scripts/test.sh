@@ -8,18 +8,26 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 
 # The game also builds with clang 14, libc++ and no exceptions (what the web
-# build compiles with), and plays the same game there, byte for byte.
+# build compiles with), and as WebAssembly for Node with emscripten itself;
+# each plays the same game as the g++ build, byte for byte.
 cmake --preset portable >/dev/null
 cmake --build --preset portable -j"$(nproc)" --target ornel
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web-node >/dev/null
+cmake --build --preset web-node -j"$(nproc)" --target ornel
 check=$(mktemp -d)
 trap 'rm -rf "$check"' EXIT
 run=(--headless --bot careful --levels 2 --seed 4)
 build/release/ornel "${run[@]}" --trace "$check/gcc.jsonl" >/dev/null
 build/portable/ornel "${run[@]}" --trace "$check/clang.jsonl" >/dev/null
-if ! cmp -s "$check/gcc.jsonl" "$check/clang.jsonl"; then
-  echo "The g++/libstdc++ and clang/libc++ builds traced different games" >&2
-  exit 1
-fi
-echo "Portable build: same trace as the release build"
+# Node 18+ has a fetch that cannot read the .wasm beside the script by path.
+node --no-experimental-fetch build/web-node/ornel.js "${run[@]}" --trace "$check/wasm.jsonl" >/dev/null
+for other in clang wasm; do
+  if ! cmp -s "$check/gcc.jsonl" "$check/$other.jsonl"; then
+    echo "The g++ and $other builds traced different games" >&2
+    exit 1
+  fi
+done
+echo "Portable and WebAssembly builds: same trace as the release build"
 
 ctest --preset release
