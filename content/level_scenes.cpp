@@ -24,6 +24,7 @@
 #include "platform/render.h"
 #include "platform/template.h"
 #include "platform/ui.h"
+#include "world/ambience.h"
 
 namespace Ornel::Content {
 namespace {
@@ -492,6 +493,23 @@ void BuildAlarm(Platform::Engine& engine, Platform::Object& parent, Core::LevelM
     level.alarmVolume = &volume;
 }
 
+// The world's slow sideways swing and the sky's colour cycle, which also
+// colours the fog.
+void BuildAmbience(Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d)
+{
+    Platform::Object& ambience = engine.CreateObject("Ambience", &parent);
+    auto& bend = ambience.AddComponent<Platform::WorldBend>();
+    bend.startDistance = d.bendStartDistance;
+    auto& curve = ambience.AddComponent<World::WorldCurveAnimation>();
+    curve.magnitude = d.bendMagnitude;
+    curve.speed = d.bendSpeed;
+    auto& sky = ambience.AddComponent<World::WorldSky>();
+    sky.skybox = &engine.GetRenderSettings().skybox;
+    sky.transitionDuration = d.skyTransition;
+    sky.colors = d.skyColors;
+    sky.colors2 = d.skyTopColors;
+}
+
 } // namespace
 
 const LevelDesign& LevelDesignFor(int level)
@@ -563,6 +581,7 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
 
     level.enemy = &BuildWatcher(engine, levelRoot, d, *indicator);
     BuildGlassArea(engine, levelRoot, d);
+    BuildAmbience(engine, levelRoot, d);
 
     // The track's chunk pool and bill pool, following the player.
     AddWorld(engine, levelRoot, player.GetTransform(), d.world);

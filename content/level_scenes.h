@@ -64,6 +64,17 @@ struct LevelDesign {
     Platform::Colour watcherColour {0.9f, 0.45f, 0.1f, 1.f};
     Platform::Colour playerColour {0.15f, 0.45f, 0.95f, 1.f};
 
+    // Ambience
+    float bendMagnitude = 0.002f; // largest bend: world units aside per squared world unit ahead
+    float bendSpeed = 0.35f; // radians per second of the bend's swing (about 18 s a swing)
+    float bendStartDistance = 6.f; // world units from the camera before the world bends
+    float skyTransition = 8.f; // seconds from one sky colour to the next
+    // Horizon and fog, then the top of the sky: soft daylight hues.
+    std::vector<Platform::Colour> skyColors {{0.99f, 0.83f, 0.68f, 1.f}, {0.78f, 0.9f, 0.98f, 1.f},
+        {0.98f, 0.76f, 0.82f, 1.f}, {0.82f, 0.95f, 0.86f, 1.f}};
+    std::vector<Platform::Colour> skyTopColors {{0.36f, 0.62f, 0.95f, 1.f}, {0.3f, 0.55f, 0.92f, 1.f},
+        {0.5f, 0.5f, 0.9f, 1.f}, {0.34f, 0.66f, 0.88f, 1.f}};
+
     // The track's pools (placed by AddWorld)
     WorldDesign world;
 };

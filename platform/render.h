@@ -139,7 +139,10 @@ public:
     void SetDilateShift(float v) { dilateShift = v; }
 };
 
-// Bends the drawn world sideways with distance from the camera.
+// Bends the drawn world sideways with distance from the camera: a point d
+// world units ahead of the camera, past startDistance, is drawn
+// horizontalSize * (d - startDistance)^2 world units aside (and likewise
+// verticalSize downwards). Only drawing bends; the game's positions do not.
 class WorldBend : public Component {
 public:
     float horizontalSize = 0.f; // sideways bend, in the bender's units
