@@ -64,6 +64,7 @@ Engine::Engine(Devices devices, std::uint64_t seed)
     : _devices(devices)
     , _random(seed)
     , _scenes(*this)
+    , _drawables(seed)
 {
     if (_devices.storage == nullptr) {
         _devices.storage = &_defaultStorage;

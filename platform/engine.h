@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/drawables.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -72,6 +73,9 @@ public:
     Devices& GetDevices() { return _devices; }
     // Fog, sky and camera shakes: one set for the whole game.
     RenderSettings& GetRenderSettings() { return _renderSettings; }
+    // What there is to draw, and the particles and shakes that move it.
+    Drawables& GetDrawables() { return _drawables; }
+    const Drawables& GetDrawables() const { return _drawables; }
 
     // Objects
     // A new object in the scene being built (else the active scene), or
@@ -148,6 +152,8 @@ private:
     PointerSystem _pointers;
     Preferences _prefs;
     RenderSettings _renderSettings;
+    // Before the objects, so they can still unlist themselves at teardown.
+    Drawables _drawables;
 
     std::vector<std::unique_ptr<Object>> _owned; // by slot index
     int _liveObjects = 0;

@@ -1,5 +1,7 @@
 #include "platform/particles.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 
 namespace Platform {
@@ -14,10 +16,8 @@ void ParticleSystem::Play()
     ++_plays;
     _playing = true;
     _startedAt = Now();
+    Emit(burst);
     _lastPosition = GetTransform().Position();
-    if (burst > 0) {
-        _emitted += burst;
-    }
     if (destroyWhenDone && !loop && GetObject().ActiveInHierarchy()) {
         if (_destroyRoutine != 0) {
             StopRoutine(_destroyRoutine);
@@ -46,7 +46,26 @@ void ParticleSystem::Emit(int count)
         return;
     }
     _emitted += count;
-    _lastPosition = GetTransform().Position();
+    const Transform& t = GetTransform();
+    _lastPosition = t.Position();
+    Drawables& drawables = GetEngine().GetDrawables();
+    // Only a live system is stepped, so only it keeps particles.
+    if (!drawables.SimulateParticles() || !IsActiveAndEnabled() || lifetime <= 0.f) {
+        return;
+    }
+    Random& random = drawables.PresentationRandom();
+    const Quat rotation = t.Rotation();
+    const float maxAngle = glm::radians(std::clamp(spread, 0.f, 180.f));
+    const float cosMax = std::cos(maxAngle);
+    const int room = maxParticles - static_cast<int>(_particles.size());
+    for (int i = 0; i < count && i < room; ++i) {
+        // Uniform over the spherical cap around up.
+        const float cosAngle = Maths::Lerp(1.f, cosMax, random.Value());
+        const float sinAngle = std::sqrt(std::max(0.f, 1.f - cosAngle * cosAngle));
+        const float turn = random.Range(0.f, 2.f * glm::pi<float>());
+        const Vec3 local(sinAngle * std::cos(turn), cosAngle, sinAngle * std::sin(turn));
+        _particles.push_back({_lastPosition, rotation * local * speed, 0.f});
+    }
 }
 
 bool ParticleSystem::IsPlaying() const
@@ -60,11 +79,42 @@ bool ParticleSystem::IsPlaying() const
     return Now() - _startedAt < duration;
 }
 
+Colour ParticleSystem::ColorAt(float age) const
+{
+    return Maths::Lerp(colorStart, colorEnd, lifetime > 0.f ? Maths::Clamp01(age / lifetime) : 1.f);
+}
+
+void ParticleSystem::Simulate(float deltaSeconds)
+{
+    if (deltaSeconds <= 0.f) {
+        return;
+    }
+    // Stable compaction: the oldest stay first and nothing is allocated.
+    std::size_t kept = 0;
+    for (Particle& p : _particles) {
+        p.age += deltaSeconds;
+        if (p.age >= lifetime) {
+            continue;
+        }
+        p.velocity.y -= gravity * deltaSeconds;
+        p.position += p.velocity * deltaSeconds;
+        _particles[kept++] = p;
+    }
+    _particles.resize(kept);
+}
+
 void ParticleSystem::OnEnable()
 {
+    GetEngine().GetDrawables().Add(*this);
     if (playOnAwake) {
         Play();
     }
+}
+
+void ParticleSystem::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+    _particles.clear();
 }
 
 } // namespace Platform

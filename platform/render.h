@@ -89,11 +89,15 @@ public:
 
     Colour Color() const { return color; }
     void SetColor(const Colour& c) { color = c; }
+
+    // Drawn sprites are listed for the renderer while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // A camera-shake request from a feedback player.
 struct ShakeRequest {
-    float intensity = 0.f; // screen units
+    float intensity = 0.f; // camera displacement at the start, world units
     float duration = 0.f; // seconds
     float time = 0.f; // game time when asked
 };
@@ -106,8 +110,8 @@ struct RenderSettings {
     float fogEnd = 120.f; // world units from the camera
     Colour ambientColor {0.4f, 0.4f, 0.4f, 1.f};
     Material skybox {"Skybox"}; // carries "_EquatorColor" among its colours
-    // Shakes asked and not yet taken by the camera, oldest first; only the
-    // latest few are kept.
+    // Shakes asked and not yet taken by the drawables' step, oldest first;
+    // only the latest few are kept.
     std::vector<ShakeRequest> shakes;
     static constexpr std::size_t kMaxShakes = 8;
     void AddShake(const ShakeRequest& shake);
@@ -125,6 +129,9 @@ public:
 
     float Weight() const { return weight; }
     void SetWeight(float w) { weight = Maths::Clamp01(w); }
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Draws an outline around the object's renderers while enabled.
@@ -137,6 +144,9 @@ public:
     void SetOutlineColor(const Colour& c) { outlineColor = c; }
     float DilateShift() const { return dilateShift; }
     void SetDilateShift(float v) { dilateShift = v; }
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Bends the drawn world sideways with distance from the camera: a point d
@@ -151,6 +161,9 @@ public:
 
     float HorizontalSize() const { return horizontalSize; }
     void SetHorizontalSize(float v) { horizontalSize = v; }
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class Camera : public Component {

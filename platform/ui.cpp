@@ -8,21 +8,6 @@
 namespace Platform {
 namespace {
 
-// Canvases that are live, in the order they were enabled, across engines;
-// each reader filters by its engine.
-std::vector<Canvas*>& LiveCanvases()
-{
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-
-// Reused by the walks so a steady frame allocates nothing.
-std::vector<Canvas*>& CanvasScratch()
-{
-    static std::vector<Canvas*> scratch;
-    return scratch;
-}
-
 // 0 to 1, with NaN read as 0 so one bad value cannot poison a colour.
 float Unit(float v)
 {
@@ -272,13 +257,6 @@ Object* FindIn(Object& object, std::string_view name)
     return nullptr;
 }
 
-// Live text labels, in the order they were enabled, for the in-world ones.
-std::vector<TextLabel*>& LiveLabels()
-{
-    static std::vector<TextLabel*> labels;
-    return labels;
-}
-
 } // namespace
 
 // ---- Canvas -------------------------------------------------------------
@@ -311,17 +289,17 @@ Vec2 Canvas::Size() const
 // Destruction normally disables first; this keeps the list clean regardless.
 Canvas::~Canvas()
 {
-    std::erase(LiveCanvases(), this);
+    GetEngine().GetDrawables().Remove(*this);
 }
 
 void Canvas::OnEnable()
 {
-    LiveCanvases().push_back(this);
+    GetEngine().GetDrawables().Add(*this);
 }
 
 void Canvas::OnDisable()
 {
-    std::erase(LiveCanvases(), this);
+    GetEngine().GetDrawables().Remove(*this);
 }
 
 // ---- RectTransform --------------------------------------------------------
@@ -427,17 +405,17 @@ const char* ToString(TextAlignment value)
 
 TextLabel::~TextLabel()
 {
-    std::erase(LiveLabels(), this);
+    GetEngine().GetDrawables().Remove(*this);
 }
 
 void TextLabel::OnEnable()
 {
-    LiveLabels().push_back(this);
+    GetEngine().GetDrawables().Add(*this);
 }
 
 void TextLabel::OnDisable()
 {
-    std::erase(LiveLabels(), this);
+    GetEngine().GetDrawables().Remove(*this);
 }
 
 bool Button::IsInteractable() const
@@ -470,11 +448,8 @@ const char* ToString(DrawKind value)
 void Canvases(const Engine& engine, std::vector<Canvas*>& out)
 {
     out.clear();
-    for (Canvas* canvas : LiveCanvases()) {
-        if (&canvas->GetEngine() == &engine) {
-            out.push_back(canvas);
-        }
-    }
+    const auto& live = engine.GetDrawables().Canvases();
+    out.assign(live.begin(), live.end());
     // Insertion sort: stable, few canvases, and no temporary buffer per frame.
     for (std::size_t i = 1; i < out.size(); ++i) {
         Canvas* c = out[i];
@@ -490,15 +465,15 @@ void Canvases(const Engine& engine, std::vector<Canvas*>& out)
 void BuildDrawList(Engine& engine, DrawList& out)
 {
     out.Clear();
-    auto& canvases = CanvasScratch();
+    auto& canvases = engine.GetDrawables().CanvasScratch();
     Canvases(engine, canvases);
     for (const Canvas* canvas : canvases) {
         const Object& root = canvas->GetObject();
         const float above = root.Parent() != nullptr ? GroupsAbove(root.Parent()).alpha : 1.f;
         Collect(root, CanvasPlacement(*canvas), above, true, canvas->sortOrder, out);
     }
-    for (const TextLabel* label : LiveLabels()) {
-        if (!label->inWorld || &label->GetEngine() != &engine) {
+    for (const TextLabel* label : engine.GetDrawables().Labels()) {
+        if (!label->inWorld) {
             continue;
         }
         const Colour colour = Faded(label->color, EffectiveAlpha(label->GetObject()));
@@ -512,7 +487,7 @@ void BuildDrawList(Engine& engine, DrawList& out)
 
 Object* Raycast(Engine& engine, Vec2 screenPoint)
 {
-    auto& canvases = CanvasScratch();
+    auto& canvases = engine.GetDrawables().CanvasScratch();
     Canvases(engine, canvases);
     for (std::size_t i = canvases.size(); i-- > 0;) {
         Object& root = canvases[i]->GetObject();

@@ -8,8 +8,8 @@
 #include "backends/headless/analytics_file.h"
 #include "backends/headless/file_storage.h"
 #include "content/scenes.h"
+#include "platform/frame.h"
 #include "platform/log.h"
-#include "platform/renderer.h"
 #include "platform/ui.h"
 
 namespace Ornel::Backends {
@@ -181,6 +181,7 @@ int RunHeadless(const Options& options)
         RunContext context {engine, trace, stats, options};
         std::unique_ptr<Bot> bot = MakeBot(options.bot);
         Platform::RecordingRenderer renderer;
+        Platform::FrameDescription description;
 
         engine.Scenes().sceneLoaded.Subscribe(
             [&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
@@ -214,7 +215,10 @@ int RunHeadless(const Options& options)
                 bot->BeforeFrame(context);
             }
             engine.Frame(step);
-            renderer.Render(engine);
+            const Platform::Time& time = engine.GetTime();
+            engine.GetDrawables().Step(time.deltaTime, time.unscaledDeltaTime, engine.GetRenderSettings());
+            Platform::DescribeFrame(engine, description);
+            renderer.Render(description);
             if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
                 ++frame;
                 break;

@@ -8,8 +8,8 @@
 
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/frame.h"
 #include "platform/physics.h"
-#include "platform/renderer.h"
 #include "platform/tween.h"
 
 namespace {
@@ -69,15 +69,18 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensTriggersAndDrawing)
     }
     engine.CreateObject("camera").AddComponent<Camera>();
     RecordingRenderer renderer;
+    FrameDescription description;
     // Let every buffer reach its working size.
     for (int i = 0; i < 120; ++i) {
         engine.Frame(1.f / 60.f);
-        renderer.Render(engine);
+        DescribeFrame(engine, description);
+        renderer.Render(description);
     }
     const long before = allocations.load();
     for (int i = 0; i < 60; ++i) {
         engine.Frame(1.f / 60.f);
-        renderer.Render(engine);
+        DescribeFrame(engine, description);
+        renderer.Render(description);
     }
     EXPECT_EQ(renderer.meshes, 50u);
     EXPECT_EQ(allocations.load() - before, 0);

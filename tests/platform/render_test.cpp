@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
-#include "platform/renderer.h"
+#include "platform/frame.h"
 
 using namespace Platform;
 
@@ -12,6 +12,7 @@ TEST(RecordingRenderer, DrawsOnlyLiveVisibleMeshesOfItsEngine)
     Engine engine;
     Engine other;
     RecordingRenderer renderer;
+    FrameDescription description;
     Object& parent = engine.CreateObject("parent");
     parent.AddComponent<MeshRenderer>();
     engine.CreateObject("child", &parent).AddComponent<MeshRenderer>();
@@ -20,7 +21,8 @@ TEST(RecordingRenderer, DrawsOnlyLiveVisibleMeshesOfItsEngine)
     doomed.AddComponent<MeshRenderer>();
     other.CreateObject("elsewhere").AddComponent<MeshRenderer>();
 
-    renderer.Render(engine);
+    DescribeFrame(engine, description);
+    renderer.Render(description);
     EXPECT_EQ(renderer.meshes, 3u);
     EXPECT_FALSE(renderer.hadCamera);
 
@@ -28,7 +30,8 @@ TEST(RecordingRenderer, DrawsOnlyLiveVisibleMeshesOfItsEngine)
     engine.Destroy(doomed);
     engine.CreateObject("camera").AddComponent<Camera>();
     engine.Frame(1.f / 60.f);
-    renderer.Render(engine);
+    DescribeFrame(engine, description);
+    renderer.Render(description);
     EXPECT_EQ(renderer.meshes, 0u);
     EXPECT_TRUE(renderer.hadCamera);
     EXPECT_EQ(renderer.frames, 2);

@@ -1,0 +1,186 @@
+#include "platform/frame.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine.h"
+#include "platform/particles.h"
+
+namespace Platform {
+namespace {
+
+FramePose PoseOf(const Transform& t)
+{
+    return {t.Position(), t.Rotation(), t.LossyScale()};
+}
+
+// Index of the outline drawn around this object: its own or its nearest
+// outlined ancestor's.
+int OutlineOf(const Object& object, const std::vector<FrameOutline>& outlines)
+{
+    if (outlines.empty()) {
+        return -1;
+    }
+    for (const Object* o = &object; o != nullptr; o = o->Parent()) {
+        for (std::size_t i = 0; i < outlines.size(); ++i) {
+            if (outlines[i].object == o->Id()) {
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---- listing --------------------------------------------------------------
+
+void MeshRenderer::OnEnable()
+{
+    GetEngine().GetDrawables().Add(*this);
+}
+void MeshRenderer::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+}
+void SpriteRenderer::OnEnable()
+{
+    GetEngine().GetDrawables().Add(*this);
+}
+void SpriteRenderer::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+}
+void Camera::OnEnable()
+{
+    GetEngine().GetDrawables().Add(*this);
+}
+void Camera::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+}
+void Outline::OnEnable()
+{
+    GetEngine().GetDrawables().Add(*this);
+}
+void Outline::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+}
+void PostProcessVolume::OnEnable()
+{
+    GetEngine().GetDrawables().Add(*this);
+}
+void PostProcessVolume::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+}
+void WorldBend::OnEnable()
+{
+    GetEngine().GetDrawables().Add(*this);
+}
+void WorldBend::OnDisable()
+{
+    GetEngine().GetDrawables().Remove(*this);
+}
+
+// ---- description ------------------------------------------------------------
+
+glm::mat4 FramePose::World() const
+{
+    glm::mat4 m = glm::translate(glm::mat4(1.f), position);
+    m = m * glm::mat4_cast(rotation);
+    return glm::scale(m, scale);
+}
+
+void FrameDescription::Clear()
+{
+    cameras.clear();
+    meshes.clear();
+    sprites.clear();
+    particles.clear();
+    outlines.clear();
+    fog = {};
+    sky = {};
+    bend = {};
+    postEffect = {};
+    shakeOffset = Vec3(0.f);
+    ui.Clear();
+}
+
+void DescribeFrame(Engine& engine, FrameDescription& out)
+{
+    out.Clear();
+    ++out.frame;
+    const Time& time = engine.GetTime();
+    out.time = time.time;
+    const Input& input = engine.GetInput();
+    out.screenSize = Vec2(static_cast<float>(input.ScreenWidth()), static_cast<float>(input.ScreenHeight()));
+
+    const Drawables& drawables = engine.GetDrawables();
+    for (const Camera* camera : drawables.Cameras()) {
+        out.cameras.push_back({PoseOf(camera->GetTransform()), camera->fieldOfView, camera->nearClip,
+            camera->farClip, camera->clearColor, camera->clearToSkybox});
+    }
+    for (const Outline* outline : drawables.Outlines()) {
+        out.outlines.push_back({outline->GetObject().Id(), outline->outlineColor, outline->dilateShift});
+    }
+    for (const MeshRenderer* mesh : drawables.Meshes()) {
+        if (!mesh->visible) {
+            continue;
+        }
+        FrameMesh& m = out.meshes.emplace_back();
+        m.object = mesh->GetObject().Id();
+        m.pose = PoseOf(mesh->GetTransform());
+        m.primitive = mesh->primitive;
+        m.mesh = &mesh->mesh;
+        m.localBounds = mesh->LocalBounds();
+        m.material = &mesh->material;
+        m.color = mesh->material.GetColor();
+        m.outline = OutlineOf(mesh->GetObject(), out.outlines);
+    }
+    for (const SpriteRenderer* sprite : drawables.Sprites()) {
+        out.sprites.push_back({sprite->GetObject().Id(), PoseOf(sprite->GetTransform()), &sprite->sprite,
+            sprite->color, sprite->sortingOrder});
+    }
+    for (const ParticleSystem* system : drawables.ParticleSystems()) {
+        for (const ParticleSystem::Particle& p : system->Particles()) {
+            out.particles.push_back(
+                {p.position, system->ColorAt(p.age), system->size, p.age, system->lifetime});
+        }
+    }
+
+    const RenderSettings& settings = engine.GetRenderSettings();
+    out.fog = {settings.fog, settings.fogColor, settings.fogStart, settings.fogEnd};
+    out.sky = {&settings.skybox, settings.skybox.GetColor("_EquatorColor"), settings.ambientColor};
+    if (!drawables.Benders().empty()) {
+        const WorldBend& b = *drawables.Benders().front();
+        out.bend = {true, b.horizontalSize, b.verticalSize, b.startDistance};
+    }
+    const PostProcessVolume* strongest = nullptr;
+    for (const PostProcessVolume* volume : drawables.Volumes()) {
+        if (strongest == nullptr || volume->priority > strongest->priority) {
+            strongest = volume;
+        }
+    }
+    if (strongest != nullptr) {
+        out.postEffect = {&strongest->profile, strongest->weight};
+    }
+    out.shakeOffset = drawables.ShakeOffset();
+    Ui::BuildDrawList(engine, out.ui);
+}
+
+// ---- recording renderer -----------------------------------------------------
+
+void RecordingRenderer::Render(const FrameDescription& frame)
+{
+    ++frames;
+    hadCamera = !frame.cameras.empty();
+    meshes = frame.meshes.size();
+    sprites = frame.sprites.size();
+    particles = frame.particles.size();
+    labels = frame.ui.worldTexts.size();
+    uiElements = frame.ui.items.size();
+    shakeOffset = frame.shakeOffset;
+}
+
+} // namespace Platform
