@@ -254,6 +254,7 @@ void Engine::DestroyNow(Object& object)
                 if (c._awoken) {
                     c.OnDestroy();
                 }
+                c.EndConnections();
             }
         }
     }
@@ -466,6 +467,7 @@ void Engine::RefreshComponent(Component& c)
             _routines.StopAll(&c);
         }
         c.OnDisable();
+        c.EndConnections();
     }
 }
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/maths.h"
 #include "platform/routine.h"
 
@@ -213,6 +214,16 @@ public:
     void StopRoutine(std::uint64_t id);
     void StopAllRoutines();
 
+    // Subscribes for as long as this component stays enabled: the
+    // connection ends right after OnDisable, and when the component is
+    // destroyed. A subscription made at the first frame is therefore not
+    // made again on re-enable; one made in OnEnable is. For a subscription
+    // that must outlast a disable, keep a Connection member instead.
+    template <typename... Args, typename F> void Connect(Event<Args...>& event, F&& callback)
+    {
+        _connections.push_back(event.Connect(std::forward<F>(callback)));
+    }
+
     std::uint32_t Hooks() const { return _hooks; }
 
     // Registers a handler for Object::SendMessage.
@@ -239,6 +250,14 @@ private:
     };
     void AddMessage(std::string name, const void* argType, std::function<void(const void*)> call);
     std::vector<MessageHandler> _messages;
+    // Ends every connection made with Connect.
+    void EndConnections()
+    {
+        // Moved out first: ending one may run code that connects again.
+        std::vector<Connection> ending = std::move(_connections);
+        _connections.clear();
+    }
+    std::vector<Connection> _connections;
 };
 
 // A non-owning reference that reads as none once its object is destroyed.

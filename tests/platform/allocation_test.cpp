@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -37,8 +38,28 @@ namespace {
 
 using namespace Platform;
 
+// Raises an event every frame that the walkers listen to.
+struct Metronome : Component {
+    Event<int> ONTick;
+    int tick = 0;
+    void Update() override { ONTick.Raise(++tick); }
+};
+
 struct Walker : Component {
     float speed = 1.f;
+    Metronome* metronome = nullptr;
+    int lastTick = 0;
+    Vec3 beat {0.f};
+    void Start() override
+    {
+        // A capture too big to be stored inside the callback itself.
+        const Vec3 offset {1.f, 2.f, 3.f};
+        const Vec3 scale {4.f, 5.f, 6.f};
+        Connect(metronome->ONTick, [this, offset, scale](int tick) {
+            lastTick = tick;
+            beat = offset + scale * static_cast<float>(tick);
+        });
+    }
     void Update() override
     {
         Transform& t = GetTransform();
@@ -49,9 +70,11 @@ struct Walker : Component {
     }
 };
 
-TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensTriggersAndDrawing)
+TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersAndDrawing)
 {
     Engine engine;
+    Metronome& metronome = engine.CreateObject("metronome").AddComponent<Metronome>();
+    std::vector<Walker*> walkers;
     for (int i = 0; i < 50; ++i) {
         Object& o = engine.CreateObject("walker");
         o.AddComponent<MeshRenderer>();
@@ -59,6 +82,8 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensTriggersAndDrawing)
         o.AddComponent<SphereCollider>().radius = 0.4f;
         o.AddComponent<Animator>();
         Walker& w = o.AddComponent<Walker>();
+        w.metronome = &metronome;
+        walkers.push_back(&w);
         w.StartRoutine([] { return Wait::Seconds(0.25f); });
         Tweening::Scale(o.GetTransform(), 1.2f, 0.5f).SetLoops(-1, LoopType::Yoyo);
     }
@@ -83,6 +108,7 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesRoutinesTweensTriggersAndDrawing)
         renderer.Render(description);
     }
     EXPECT_EQ(renderer.meshes, 50u);
+    EXPECT_EQ(walkers.front()->lastTick, metronome.tick);
     EXPECT_EQ(allocations.load() - before, 0);
 
     // The counter does see the engine's allocations.

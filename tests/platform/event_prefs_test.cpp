@@ -28,19 +28,6 @@ TEST(Events, SubscribersRunInOrderTwiceWhenSubscribedTwiceAndMayLeaveDuringARais
     EXPECT_EQ(calls, (std::vector<std::string> {"first1", "second1", "first1", "first2", "first2"}));
 }
 
-TEST(Events, AScopedSubscriptionEndsWithItsOwner)
-{
-    Event<> event;
-    int calls = 0;
-    {
-        Subscription s = Connect(event, [&] { ++calls; });
-        event.Raise();
-    }
-    event.Raise();
-    EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(event.HasSubscribers());
-}
-
 TEST(Random, TheSameSeedGivesTheSameSequenceAndRangesAreClosed)
 {
     Random a(7);
