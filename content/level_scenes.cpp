@@ -1,5 +1,6 @@
 #include "content/level_scenes.h"
 #include "content/scenes.h"
+#include "content/world_content.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,26 @@ constexpr float kGoalMargin = 2.f; // world units beyond the road on either side
 constexpr float kPlayerSpot = 1.2f; // world units: no contestant starts this near the origin
 constexpr float kDragAreaTop = 0.75f; // fraction of the screen's height the drag area covers
 constexpr float kRunCycle = 0.6f; // seconds: one stride of the running animation
+constexpr float kCrowdFrontZ = 0.f; // world units: z of the start grid's first row
+constexpr float kCrowdStagger = 0.6f; // world units: odd rows of the grid shift sideways by this
+constexpr float kPlayerRoadWidth = 9.f; // world units: half the road the runner may use
+constexpr float kDragMagnitude = 12.f; // world units per drag-area width of drag
+constexpr float kWatcherAcceleration = 4.f; // per second
+const Vec2 kPlayerTurnDelay {0.25f, 0.45f}; // seconds (least, greatest)
+const Vec2 kNpcTurnDelay {0.25f, 0.45f}; // seconds (least, greatest)
+const Vec2 kWatcherTurnDelay {0.3f, 0.5f}; // seconds (least, greatest)
+const Colour kSliderDangerColor {1.f, 0.15f, 0.1f, 1.f};
+const Colour kWatcherColour {0.9f, 0.45f, 0.1f, 1.f};
+const Colour kPlayerColour {0.15f, 0.45f, 0.95f, 1.f};
+constexpr float kBendMagnitude = 0.002f; // largest bend: world units aside per squared world unit ahead
+constexpr float kBendSpeed = 0.35f; // radians per second of the bend's swing (about 18 s a swing)
+constexpr float kBendStartDistance = 6.f; // world units from the camera before the world bends
+constexpr float kSkyTransition = 8.f; // seconds from one sky colour to the next
+// Horizon and fog, then the top of the sky: soft daylight hues.
+const std::vector<Colour> kSkyColors {{0.99f, 0.83f, 0.68f, 1.f}, {0.78f, 0.9f, 0.98f, 1.f},
+    {0.98f, 0.76f, 0.82f, 1.f}, {0.82f, 0.95f, 0.86f, 1.f}};
+const std::vector<Colour> kSkyTopColors {{0.36f, 0.62f, 0.95f, 1.f}, {0.3f, 0.55f, 0.92f, 1.f},
+    {0.5f, 0.5f, 0.9f, 1.f}, {0.34f, 0.66f, 0.88f, 1.f}};
 
 // Shirts of the crowd, in turn.
 const Colour kShirts[] = {
@@ -53,101 +74,21 @@ const Colour kShirts[] = {
     {0.95f, 0.55f, 0.25f, 1.f},
 };
 
-LevelDesign MakeDesign(int index)
-{
-    LevelDesign d;
-    d.index = index;
-    d.world.crowd = d.crowd;
-    return d;
-}
-
-std::vector<LevelDesign> MakeDesigns()
-{
-    std::vector<LevelDesign> designs;
-
-    // Level 1: a big, forgiving crowd and long move phases.
-    LevelDesign one = MakeDesign(1);
-    one.moveDuration = {2.5f, 4.f};
-    one.stopDuration = {1.2f, 2.f};
-    one.crowd = 24;
-    one.crowdColumns = 6;
-    one.watcherStartZ = 20.f;
-    one.watcherSpeed = 6.f;
-    one.glassZ = 32.f;
-    one.world.groundColour = {0.86f, 0.8f, 0.68f, 1.f};
-    designs.push_back(one);
-
-    // Level 2: a smaller field, the default pace.
-    LevelDesign two = MakeDesign(2);
-    two.moveDuration = {2.f, 4.f};
-    two.stopDuration = {1.f, 2.f};
-    two.crowd = 20;
-    two.crowdColumns = 5;
-    two.crowdHalfWidth = 7.f;
-    two.npcSpeed = {8.f, 10.5f};
-    two.watcherStartZ = 22.f;
-    two.watcherSpeed = 6.5f;
-    two.glassZ = 40.f;
-    two.glassPanes = 4;
-    two.world.groundColour = {0.78f, 0.84f, 0.7f, 1.f};
-    designs.push_back(two);
-
-    // Level 3: a wide crowd that weaves more.
-    LevelDesign three = MakeDesign(3);
-    three.moveDuration = {2.f, 3.5f};
-    three.stopDuration = {1.f, 2.f};
-    three.crowd = 30;
-    three.crowdColumns = 6;
-    three.crowdHalfWidth = 8.f;
-    three.crowdRowSpacing = 1.6f;
-    three.npcSpeed = {8.5f, 10.5f};
-    three.npcRoadWidth = 7.f;
-    three.npcGoalDistance = 5.f;
-    three.watcherStartZ = 24.f;
-    three.watcherSpeed = 7.f;
-    three.glassZ = 45.f;
-    three.world.groundColour = {0.82f, 0.74f, 0.66f, 1.f};
-    three.world.billRoadWidth = 7.f;
-    designs.push_back(three);
-
-    // Level 4: few, fast rivals and short phases.
-    LevelDesign four = MakeDesign(4);
-    four.moveDuration = {1.8f, 3.5f};
-    four.stopDuration = {1.f, 1.8f};
-    four.crowd = 16;
-    four.crowdColumns = 4;
-    four.crowdHalfWidth = 6.f;
-    four.crowdRowSpacing = 2.f;
-    four.npcSpeed = {9.f, 11.f};
-    four.npcAcceleration = 6.f;
-    four.watcherStartZ = 20.f;
-    four.watcherSpeed = 7.5f;
-    four.glassZ = 38.f;
-    four.glassPanes = 2;
-    four.world.groundColour = {0.72f, 0.76f, 0.82f, 1.f};
-    designs.push_back(four);
-
-    // Level 5: the biggest crowd, brisk and long stops.
-    LevelDesign five = MakeDesign(5);
-    five.moveDuration = {2.f, 3.f};
-    five.stopDuration = {1.2f, 2.2f};
-    five.crowd = 36;
-    five.crowdColumns = 6;
-    five.crowdHalfWidth = 8.f;
-    five.crowdRowSpacing = 1.5f;
-    five.npcSpeed = {9.f, 11.f};
-    five.watcherStartZ = 26.f;
-    five.watcherSpeed = 8.f;
-    five.glassZ = 50.f;
-    five.glassPanes = 5;
-    five.world.groundColour = {0.84f, 0.7f, 0.7f, 1.f};
-    designs.push_back(five);
-
-    for (LevelDesign& d : designs) {
-        d.world.crowd = d.crowd;
-    }
-    return designs;
-}
+// The levels. 1: a big, forgiving crowd and long move phases; 2: a smaller
+// field at the default pace; 3: a wide crowd that weaves more; 4: few, fast
+// rivals and short phases; 5: the biggest crowd, brisk with long stops.
+// clang-format off
+const LevelDesign kLevels[] = {
+    // level move          stop          crowd cols half  row   npc speed      npc   npc  npc   watcher watcher glass glass ground                      bill
+    //       (s)           (s)                      width gap   (u/s)          accel road ahead z       speed   z     panes colour                      road
+    //                                              (u)   (u)                  (/s)  (u)  (u)   (u)     (u/s)   (u)                                     (u)
+    {1,    {2.5f, 4.f},  {1.2f, 2.f},  24,   6,   7.5f, 1.8f, {8.f, 10.f},   5.f,  6.f, 6.f,  20.f,   6.f,    32.f, 3,    {0.86f, 0.8f, 0.68f, 1.f},  6.f},
+    {2,    {2.f, 4.f},   {1.f, 2.f},   20,   5,   7.f,  1.8f, {8.f, 10.5f},  5.f,  6.f, 6.f,  22.f,   6.5f,   40.f, 4,    {0.78f, 0.84f, 0.7f, 1.f},  6.f},
+    {3,    {2.f, 3.5f},  {1.f, 2.f},   30,   6,   8.f,  1.6f, {8.5f, 10.5f}, 5.f,  7.f, 5.f,  24.f,   7.f,    45.f, 3,    {0.82f, 0.74f, 0.66f, 1.f}, 7.f},
+    {4,    {1.8f, 3.5f}, {1.f, 1.8f},  16,   4,   6.f,  2.f,  {9.f, 11.f},   6.f,  6.f, 6.f,  20.f,   7.5f,   38.f, 2,    {0.72f, 0.76f, 0.82f, 1.f}, 6.f},
+    {5,    {2.f, 3.f},   {1.2f, 2.2f}, 36,   6,   8.f,  1.5f, {9.f, 11.f},   5.f,  6.f, 6.f,  26.f,   8.f,    50.f, 5,    {0.84f, 0.7f, 0.7f, 1.f},   6.f},
+};
+// clang-format on
 
 // ---- small builders ---------------------------------------------------------
 
@@ -319,26 +260,18 @@ Core::DragArea& BuildLevelCanvas(Platform::Engine& engine, Platform::Image*& ind
     return drag;
 }
 
-Core::PlayerController& BuildPlayer(
-    Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d, Core::DragArea& drag)
+Core::PlayerController& BuildPlayer(Platform::Engine& engine, Platform::Object& parent, Core::DragArea& drag)
 {
     Platform::Object& root = engine.CreateObject(PlayerName, &parent);
     // At the origin, where its target starts, facing down the track.
     root.GetTransform().SetLocalPosition({0.f, 0.f, 0.f});
     auto& player = root.AddComponent<Core::PlayerController>();
-    player.speed = d.playerSpeed;
-    player.acceleration = d.playerAcceleration;
-    player.turnDelay = d.playerTurnDelay;
-    player.playerNumber = 10;
-    player.fwdSpeed = d.playerSpeed;
-    player.magnitude = d.dragMagnitude;
-    player.roadWidth = d.playerRoadWidth;
-    player.playerWidth = 1.f;
-    player.smooth = 1.f;
-    player.rotateSmooth = 10.f;
+    player.turnDelay = kPlayerTurnDelay;
+    player.magnitude = kDragMagnitude;
+    player.roadWidth = kPlayerRoadWidth;
     player.dragArea = &drag;
     BuildRunnerRoot(engine, root, player, Core::Goal::TagPlayer);
-    BuildBody(engine, root, player, {d.playerColour, true, 1.f});
+    BuildBody(engine, root, player, {kPlayerColour, true, 1.f});
     player.collectBillFeedbacks
         = &Feedbacks(engine, root, "CollectBillFeedbacks", {Sound("sfx/bill", 0.15f, 0.5f)});
     player.reachGoalFeedbacks
@@ -361,7 +294,7 @@ Core::Npc& BuildContestant(
     root.GetTransform().SetLocalPosition(start);
     auto& npc = root.AddComponent<Core::Npc>();
     npc.acceleration = d.npcAcceleration;
-    npc.turnDelay = d.npcTurnDelay;
+    npc.turnDelay = kNpcTurnDelay;
     npc.speedRandom = d.npcSpeed;
     npc.roadWidth = d.npcRoadWidth;
     npc.goalDistance = d.npcGoalDistance;
@@ -398,14 +331,14 @@ Core::Enemy& BuildWatcher(
     root.GetTransform().SetLocalRotation(Platform::Maths::LookRotation(Platform::Maths::Back));
     auto& watcher = root.AddComponent<Core::Enemy>();
     watcher.speed = d.watcherSpeed;
-    watcher.acceleration = d.watcherAcceleration;
-    watcher.turnDelay = d.watcherTurnDelay;
+    watcher.acceleration = kWatcherAcceleration;
+    watcher.turnDelay = kWatcherTurnDelay;
     root.SetTag(Core::Goal::TagCharacter);
     auto& trigger = root.AddComponent<Platform::SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = 0.8f;
     trigger.center = {0.f, 1.f, 0.f};
-    BuildBody(engine, root, watcher, {d.watcherColour, true, 1.6f});
+    BuildBody(engine, root, watcher, {kWatcherColour, true, 1.6f});
 
     Platform::Object& firePoint = engine.CreateObject("FirePoint", &root);
     // The gun: in front of the chest, along the watcher's own forward.
@@ -423,7 +356,7 @@ Core::Enemy& BuildWatcher(
 // line and two confetti bursts.
 Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
 {
-    const float width = 2.f * (std::max(d.playerRoadWidth, d.npcRoadWidth) + kGoalMargin);
+    const float width = 2.f * (std::max(kPlayerRoadWidth, d.npcRoadWidth) + kGoalMargin);
     return {"Goal", [width](Platform::Object& root) {
                 Platform::Engine& engine = root.GetEngine();
                 auto& goal = root.AddComponent<Core::Goal>();
@@ -495,30 +428,27 @@ void BuildAlarm(Platform::Engine& engine, Platform::Object& parent, Core::LevelM
 
 // The world's slow sideways swing and the sky's colour cycle, which also
 // colours the fog.
-void BuildAmbience(Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d)
+void BuildAmbience(Platform::Engine& engine, Platform::Object& parent)
 {
     Platform::Object& ambience = engine.CreateObject("Ambience", &parent);
     auto& bend = ambience.AddComponent<Platform::WorldBend>();
-    bend.startDistance = d.bendStartDistance;
+    bend.startDistance = kBendStartDistance;
     auto& curve = ambience.AddComponent<World::WorldCurveAnimation>();
-    curve.magnitude = d.bendMagnitude;
-    curve.speed = d.bendSpeed;
+    curve.magnitude = kBendMagnitude;
+    curve.speed = kBendSpeed;
     auto& sky = ambience.AddComponent<World::WorldSky>();
     sky.skybox = &engine.GetRenderSettings().skybox;
-    sky.transitionDuration = d.skyTransition;
-    sky.colors = d.skyColors;
-    sky.colors2 = d.skyTopColors;
+    sky.transitionDuration = kSkyTransition;
+    sky.colors = kSkyColors;
+    sky.colors2 = kSkyTopColors;
 }
 
 } // namespace
 
 const LevelDesign& LevelDesignFor(int level)
 {
-    static const std::vector<LevelDesign> designs = MakeDesigns();
-    if (level < 1 || level > static_cast<int>(designs.size())) {
-        return designs.front();
-    }
-    return designs[static_cast<std::size_t>(level - 1)];
+    constexpr int count = static_cast<int>(std::size(kLevels));
+    return kLevels[level >= 1 && level <= count ? level - 1 : 0];
 }
 
 std::vector<Vec3> ContestantStarts(const LevelDesign& d, int count)
@@ -531,8 +461,8 @@ std::vector<Vec3> ContestantStarts(const LevelDesign& d, int count)
     const int columns = std::max(d.crowdColumns, 1);
     const float step = columns > 1 ? 2.f * d.crowdHalfWidth / static_cast<float>(columns - 1) : 0.f;
     for (int row = 0; static_cast<int>(out.size()) < count; ++row) {
-        const float z = d.crowdFrontZ - d.crowdRowSpacing * static_cast<float>(row);
-        const float shift = row % 2 == 1 ? d.crowdStagger : 0.f;
+        const float z = kCrowdFrontZ - d.crowdRowSpacing * static_cast<float>(row);
+        const float shift = row % 2 == 1 ? kCrowdStagger : 0.f;
         for (int c = 0; c < columns && static_cast<int>(out.size()) < count; ++c) {
             const float x = columns > 1 ? -d.crowdHalfWidth + step * static_cast<float>(c) + shift : shift;
             if (std::fabs(x) < kPlayerSpot && std::fabs(z) < kPlayerSpot) {
@@ -559,18 +489,11 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
     auto& level = levelRoot.AddComponent<Core::LevelManager>();
     level.moveDuration = d.moveDuration;
     level.stopDuration = d.stopDuration;
-    level.alarm = d.alarm;
-    level.sliderNormalColor = d.sliderNormalColor;
-    level.sliderDangerColor = d.sliderDangerColor;
-    level.numberStartAt = 20;
-    level.minGoalDistance = 50;
-    level.maxGoalDistance = 550;
-    level.goalDistanceBetweenLevels = 10;
-    level.increaseDistanceEachLevel = 1;
+    level.sliderDangerColor = kSliderDangerColor;
     level.goal = GoalTemplate(d);
     BuildAlarm(engine, levelRoot, level);
 
-    Core::PlayerController& player = BuildPlayer(engine, levelRoot, d, drag);
+    Core::PlayerController& player = BuildPlayer(engine, levelRoot, drag);
     level.playerController = &player;
 
     Platform::Object& crowd = engine.CreateObject("Contestants", &levelRoot);
@@ -581,10 +504,13 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
 
     level.enemy = &BuildWatcher(engine, levelRoot, d, *indicator);
     BuildGlassArea(engine, levelRoot, d);
-    BuildAmbience(engine, levelRoot, d);
+    BuildAmbience(engine, levelRoot);
 
     // The track's chunk pool and bill pool, following the player.
-    AddWorld(engine, levelRoot, player.GetTransform(), d.world);
+    WorldDesign world;
+    world.groundColour = d.groundColour;
+    world.billRoadWidth = d.billRoadWidth;
+    AddWorld(engine, levelRoot, player.GetTransform(), world, d.crowd);
 }
 
 } // namespace Ornel::Content

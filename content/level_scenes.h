@@ -10,7 +10,6 @@
 
 #include <vector>
 
-#include "content/world_content.h"
 #include "platform/maths.h"
 
 namespace Platform {
@@ -19,64 +18,38 @@ class Engine;
 
 namespace Ornel::Content {
 
-// Designer values of one level scene.
+// What sets one level scene apart: a row of the level table. What every
+// level shares, and what the components' own defaults already give, is
+// not repeated here. No member has a default, so a row that leaves a
+// column out does not compile (-Wmissing-field-initializers).
 struct LevelDesign {
-    int index = 1; // the scene is "Level " followed by this
+    int index; // the scene is "Level " followed by this
 
     // Phases
-    Platform::Vec2 moveDuration {2.f, 4.f}; // seconds (least, greatest)
-    Platform::Vec2 stopDuration {1.f, 2.f}; // seconds (least, greatest)
-    float alarm = 0.5f; // seconds before a move phase ends
-    Platform::Colour sliderNormalColor {1.f, 1.f, 1.f, 1.f};
-    Platform::Colour sliderDangerColor {1.f, 0.15f, 0.1f, 1.f};
+    Platform::Vec2 moveDuration; // seconds (least, greatest)
+    Platform::Vec2 stopDuration; // seconds (least, greatest)
 
-    // The player's runner
-    float playerSpeed = 10.f; // world units per second
-    float playerAcceleration = 5.f; // per second
-    Platform::Vec2 playerTurnDelay {0.25f, 0.45f}; // seconds (least, greatest)
-    float playerRoadWidth = 9.f; // world units: half the road the runner may use
-    float dragMagnitude = 12.f; // world units per screen width of drag
-
-    // The crowd
-    int crowd = 24; // contestants
-    int crowdColumns = 6; // contestants abreast in a row of the start grid
-    float crowdHalfWidth = 7.5f; // world units: the grid spans [-w, w] in x
-    float crowdFrontZ = 0.f; // world units: z of the grid's first row
-    float crowdRowSpacing = 1.8f; // world units between rows
-    float crowdStagger = 0.6f; // world units: odd rows shift sideways by this
-    Platform::Vec2 npcSpeed {8.f, 10.f}; // world units per second (min, max)
-    float npcAcceleration = 5.f; // per second
-    Platform::Vec2 npcTurnDelay {0.25f, 0.45f}; // seconds (least, greatest)
-    float npcRoadWidth = 6.f; // world units: destinations' sideways range
-    float npcGoalDistance = 6.f; // world units: destinations ahead
+    // The crowd and its start grid
+    int crowd; // contestants; the bill pool is made for this many
+    int crowdColumns; // contestants abreast in a row of the grid
+    float crowdHalfWidth; // world units: the grid spans [-w, w] in x
+    float crowdRowSpacing; // world units between rows
+    Platform::Vec2 npcSpeed; // world units per second (min, max)
+    float npcAcceleration; // per second
+    float npcRoadWidth; // world units: destinations' sideways range
+    float npcGoalDistance; // world units: destinations ahead
 
     // The watcher
-    float watcherStartZ = 20.f; // world units: where it stands at the head of the track
-    float watcherSpeed = 6.f; // world units per second while its back is turned
-    float watcherAcceleration = 4.f; // per second
-    Platform::Vec2 watcherTurnDelay {0.3f, 0.5f}; // seconds (least, greatest)
+    float watcherStartZ; // world units: where it stands at the head of the track
+    float watcherSpeed; // world units per second while its back is turned
 
     // Glass
-    float glassZ = 35.f; // world units: z of the panes
-    int glassPanes = 3; // panes across the track
+    float glassZ; // world units: z of the panes
+    int glassPanes; // panes across the track
 
-    // Look
-    Platform::Colour watcherColour {0.9f, 0.45f, 0.1f, 1.f};
-    Platform::Colour playerColour {0.15f, 0.45f, 0.95f, 1.f};
-
-    // Ambience
-    float bendMagnitude = 0.002f; // largest bend: world units aside per squared world unit ahead
-    float bendSpeed = 0.35f; // radians per second of the bend's swing (about 18 s a swing)
-    float bendStartDistance = 6.f; // world units from the camera before the world bends
-    float skyTransition = 8.f; // seconds from one sky colour to the next
-    // Horizon and fog, then the top of the sky: soft daylight hues.
-    std::vector<Platform::Colour> skyColors {{0.99f, 0.83f, 0.68f, 1.f}, {0.78f, 0.9f, 0.98f, 1.f},
-        {0.98f, 0.76f, 0.82f, 1.f}, {0.82f, 0.95f, 0.86f, 1.f}};
-    std::vector<Platform::Colour> skyTopColors {{0.36f, 0.62f, 0.95f, 1.f}, {0.3f, 0.55f, 0.92f, 1.f},
-        {0.5f, 0.5f, 0.9f, 1.f}, {0.34f, 0.66f, 0.88f, 1.f}};
-
-    // The track's pools (placed by AddWorld)
-    WorldDesign world;
+    // The track
+    Platform::Colour groundColour;
+    float billRoadWidth; // world units: sideways amplitude of the bills' weave
 };
 
 // The design of level 1 to 5; others fall back to level 1's.

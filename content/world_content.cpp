@@ -77,20 +77,20 @@ int CrowdFor(int designedCrowd)
     return crowdOverride >= 0 ? crowdOverride : designedCrowd;
 }
 
-int BillPoolSize(const WorldDesign& design)
+int BillPoolSize(const WorldDesign& design, int designedCrowd)
 {
     const int bills = std::max(design.billCount, 0);
-    const int crowd = CrowdFor(design.crowd);
-    if (design.crowd <= 0 || crowd <= design.crowd) {
+    const int crowd = CrowdFor(designedCrowd);
+    if (designedCrowd <= 0 || crowd <= designedCrowd) {
         return bills;
     }
     // A longer crowd needs bills further back before they are recycled.
-    const long long scaled = (static_cast<long long>(bills) * crowd + design.crowd - 1) / design.crowd;
+    const long long scaled = (static_cast<long long>(bills) * crowd + designedCrowd - 1) / designedCrowd;
     return static_cast<int>(std::min<long long>(scaled, 100000));
 }
 
 void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::Transform& player,
-    const WorldDesign& design)
+    const WorldDesign& design, int designedCrowd)
 {
     Platform::Object& scenery = engine.CreateObject("World", &levelRoot);
     auto& world = scenery.AddComponent<World::WorldGenerator>();
@@ -112,7 +112,7 @@ void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::T
     pickups.startOffset = design.billStart;
     pickups.chunksSize = design.billGroupSize;
     pickups.chunksBetween = design.billGroupGap;
-    const int count = BillPoolSize(design);
+    const int count = BillPoolSize(design, designedCrowd);
     pickups.pickups.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         pickups.pickups.emplace_back(&BuildBill(engine, bills, design));

@@ -25,8 +25,7 @@ struct WorldDesign {
     Platform::Colour kerbColour {0.95f, 0.95f, 0.95f, 1.f};
 
     // Bills
-    int billCount = 32; // bills in the pool for the designed crowd; fewer are recycled sooner
-    int crowd = 20; // contestants the bill pool is made for; a larger crowd run gets more bills
+    int billCount = 32; // bills in the pool for the level's designed crowd; fewer are recycled sooner
     float billSpacing = 1.f; // world units along z between the bills of a group
     float billWeave = 0.2f; // radians: phase step of the weave per bill
     float billRoadWidth = 6.f; // world units: sideways amplitude of the weave
@@ -38,13 +37,14 @@ struct WorldDesign {
 };
 
 // Builds the chunk pool and the bill pool under levelRoot; both generators
-// follow player.
+// follow player. designedCrowd is the level's own crowd, which the bill
+// pool is made for.
 void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::Transform& player,
-    const WorldDesign& design);
+    const WorldDesign& design, int designedCrowd);
 
 // Bills in the pool: the designed count, grown in proportion when the run
-// overrides the crowd with a larger one.
-int BillPoolSize(const WorldDesign& design);
+// overrides the designed crowd with a larger one.
+int BillPoolSize(const WorldDesign& design, int designedCrowd);
 
 // Contestants a level builds instead of its designed crowd (the headless
 // --crowd option, benchmarks); negative builds the designed crowd. Set it

@@ -27,7 +27,7 @@ TEST_F(TrackContent, AddWorldLaysTheChunksAndTheTaggedTriggerBillsAheadOfThePlay
     Content::WorldDesign design;
     design.billCount = 30;
     engine.BeginBuild();
-    Content::AddWorld(engine, level, player.GetTransform(), design);
+    Content::AddWorld(engine, level, player.GetTransform(), design, 20);
     engine.EndBuild();
     engine.Frame(1.f / 60.f);
 
@@ -57,7 +57,6 @@ TEST_F(TrackContent, TheBillPoolGrowsWithALargerCrowdOnly)
 {
     Content::WorldDesign design;
     design.billCount = 60;
-    design.crowd = 20;
     struct Case {
         int override;
         int bills;
@@ -65,11 +64,11 @@ TEST_F(TrackContent, TheBillPoolGrowsWithALargerCrowdOnly)
     const Case cases[] = {{-1, 60}, {5, 60}, {20, 60}, {200, 600}, {21, 63}, {0, 60}};
     for (const Case& c : cases) {
         Content::SetCrowdOverride(c.override);
-        EXPECT_EQ(Content::BillPoolSize(design), c.bills) << c.override;
+        EXPECT_EQ(Content::BillPoolSize(design, 20), c.bills) << c.override;
         EXPECT_EQ(Content::CrowdFor(20), c.override >= 0 ? c.override : 20) << c.override;
     }
     Content::SetCrowdOverride(1 << 30);
-    EXPECT_EQ(Content::BillPoolSize(design), 100000) << "a silly crowd does not exhaust memory";
+    EXPECT_EQ(Content::BillPoolSize(design, 20), 100000) << "a silly crowd does not exhaust memory";
 }
 
 } // namespace

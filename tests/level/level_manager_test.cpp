@@ -216,12 +216,19 @@ TEST(Numbers, ContestantsCountUpFromTwentyThePlayerIsTenTheWatcherShowsNone)
 TEST(Designs, AStopAtTheAlarmAlwaysEndsBeforeTheWatcherFaces)
 {
     for (int i = 1; i <= 5; ++i) {
-        const Ornel::Content::LevelDesign& d = Ornel::Content::LevelDesignFor(i);
         SCOPED_TRACE("Level " + std::to_string(i));
-        EXPECT_LT(d.playerTurnDelay.y + 2.f * Testing::kFrame, d.alarm + d.watcherTurnDelay.x);
-        EXPECT_LT(d.npcTurnDelay.y + Testing::kFrame, d.alarm + d.watcherTurnDelay.x);
-        EXPECT_GT(d.moveDuration.x, d.alarm);
-        EXPECT_GT(d.stopDuration.x, d.watcherTurnDelay.y)
+        // As built: what the scene sets and what the components keep as defaults.
+        LevelRig rig({{"CurrentLevelKey", i}});
+        ASSERT_TRUE(rig.settled);
+        ASSERT_EQ(rig.game.ActiveScene(), "Level " + std::to_string(i));
+        const LevelManager& level = rig.Level();
+        const float watcherTurn = rig.Watcher().turnDelay.x;
+        EXPECT_LT(rig.Player().turnDelay.y + 2.f * Testing::kFrame, level.alarm + watcherTurn);
+        for (const Npc* npc : level.Npcs()) {
+            EXPECT_LT(npc->turnDelay.y + Testing::kFrame, level.alarm + watcherTurn);
+        }
+        EXPECT_GT(level.moveDuration.x, level.alarm);
+        EXPECT_GT(level.stopDuration.x, rig.Watcher().turnDelay.y)
             << "the watcher faces the track before it turns away";
     }
     EXPECT_GE(Ornel::Content::LevelDesignFor(1).crowd, 20);

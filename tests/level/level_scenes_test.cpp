@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "content/level_scenes.h"
+#include "content/world_content.h"
 #include "level/glass.h"
 #include "level/goal.h"
 #include "platform/physics.h"
