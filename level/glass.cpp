@@ -23,9 +23,13 @@ void Glass::OnTriggerEnter(Platform::Collider& other)
     if (!_breakable || !other.CompareTag("Character")) {
         return;
     }
-    if (auto* character = other.GetObject().GetComponentInParent<Core::Character>()) {
-        character->Die(false);
+    auto* character = other.GetObject().GetComponentInParent<Core::Character>();
+    if (character == nullptr || !character->IsAlive() || character->HasReachedGoal()) {
+        // A runner out of the race (dead or finished) must not die again:
+        // that would count a second death and its bills.
+        return;
     }
+    character->Die(false);
     Break(true);
 }
 

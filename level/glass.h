@@ -27,7 +27,8 @@ public:
     // Has no effect.
     void Randomize() { }
 
-    // A contestant or the watcher entering a breakable pane dies unshot.
+    // A contestant or the watcher still racing that enters a breakable pane
+    // dies unshot and the pane breaks; one already dead or finished is skipped.
     void OnTriggerEnter(Platform::Collider& other) override;
 
 protected:

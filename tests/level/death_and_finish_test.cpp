@@ -139,6 +139,58 @@ TEST(Death, AContestantKilledByGlassIsNotShotButStillCounts)
     EXPECT_TRUE(rig.Player().IsAlive());
 }
 
+struct OutOfRaceCase {
+    const char* name;
+    bool dead; // else finished
+};
+
+class GlassSkips : public ::testing::TestWithParam<OutOfRaceCase> { };
+
+// A contestant already out of the race (dead, or over the line) that then
+// slides into a breakable pane neither dies again nor breaks it.
+TEST_P(GlassSkips, ARunnerOutOfTheRace)
+{
+    Platform::LogCapture log;
+    BreakableGlass* pane = nullptr;
+    LevelRig rig({}, 1, [&](LevelManager& level) {
+        // Far up the track and narrow: only the runner placed in it enters.
+        Platform::Engine& engine = level.GetEngine();
+        Platform::Object& o = engine.CreateObject("Pane", &level.GetObject());
+        o.GetTransform().SetPosition({0.f, 0.f, 30.f});
+        auto& box = o.AddComponent<Platform::BoxCollider>();
+        box.size = {2.f, 3.f, 0.2f};
+        box.center = {0.f, 1.5f, 0.f};
+        Platform::Object& intact = engine.CreateObject("Intact", &o);
+        pane = &o.AddComponent<BreakableGlass>();
+        pane->normalGlass = &intact;
+        pane->brokenGlass = Platform::Template("Shards", [](Platform::Object&) {});
+    });
+    ASSERT_TRUE(rig.settled);
+    rig.PressAndDrag();
+    Npc& npc = *rig.Level().Npcs().front();
+    if (GetParam().dead) {
+        npc.Die(false);
+    } else {
+        npc.ReachGoal(true);
+    }
+    rig.Step();
+    const int bills = rig.Level().BillsCount();
+    const int deaths = rig.journal.Count("die");
+
+    npc.GetTransform().SetPosition(pane->GetTransform().Position());
+    rig.Step(2);
+
+    EXPECT_EQ(log.Count("lose " + npc.GetObject().Name()), GetParam().dead ? 1 : 0);
+    EXPECT_EQ(rig.journal.Count("die"), deaths);
+    EXPECT_EQ(rig.Level().BillsCount(), bills);
+    EXPECT_EQ(npc.IsAlive(), !GetParam().dead);
+    EXPECT_EQ(pane->BrokenGlassInstance(), nullptr) << "the pane waits for a runner still racing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlassSkips,
+    ::testing::Values(OutOfRaceCase {"Dead", true}, OutOfRaceCase {"Finished", false}),
+    [](const ::testing::TestParamInfo<OutOfRaceCase>& info) { return std::string(info.param.name); });
+
 TEST(Glass, BreakingTwiceMakesTwoCopiesAndRestoringRemovesOnlyTheLast)
 {
     Platform::Engine engine;
