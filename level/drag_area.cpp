@@ -19,9 +19,25 @@ void DragMeasure::ReadSize(Platform::Component& area)
     }
 }
 
+Platform::Vec2 DragMeasure::OwnUnits(Platform::Vec2 pos) const
+{
+    // The pointer comes in screen pixels; the size is in UI units. Divide
+    // by the rectangle's pixels per unit on this screen, or the same swipe
+    // would steer further on a denser screen.
+    const Platform::RectTransform* rect = rectTransform.Get();
+    if (rect == nullptr) {
+        return Platform::Vec2(0.f);
+    }
+    const Platform::Rect onScreen = rect->ScreenRect();
+    const Platform::Rect own = rect->LocalRect();
+    return {onScreen.width > 0.f ? pos.x * own.width / onScreen.width : 0.f,
+        onScreen.height > 0.f ? pos.y * own.height / onScreen.height : 0.f};
+}
+
 Platform::Vec3 DragMeasure::NormalPos(Platform::Vec2 pos) const
 {
-    return {width > 0.f ? pos.x / width : 0.f, height > 0.f ? pos.y / height : 0.f, 0.f};
+    const Platform::Vec2 own = OwnUnits(pos);
+    return {width > 0.f ? own.x / width : 0.f, height > 0.f ? own.y / height : 0.f, 0.f};
 }
 
 void DragMeasure::Clear()

@@ -1,7 +1,9 @@
 #pragma once
 // A screen rectangle that turns the finger's pointer events into a drag
 // displacement normalised by the rectangle's size, and, in the level's
-// version, three notifications the player's runner listens to.
+// version, three notifications the player's runner listens to. The pointer
+// is measured in the rectangle's own UI units, so a swipe across the whole
+// area is one unit of drag on every screen.
 //
 // The rectangle's size is read once, when the component is created: later
 // changes of the rectangle are not seen.
@@ -14,7 +16,8 @@
 namespace Ornel::Core {
 
 // The arithmetic both drag areas share: the rectangle's size, read once, and
-// the pointer's displacement since the drag began, normalised by that size.
+// the pointer's displacement since the drag began, in the rectangle's own
+// units and normalised by that size.
 struct DragMeasure {
     Platform::Ref<Platform::RectTransform> rectTransform;
     float width = 0.f; // UI units
@@ -24,7 +27,10 @@ struct DragMeasure {
 
     // Reads the size of area's rectangle; warns when there is none to measure.
     void ReadSize(Platform::Component& area);
-    // A screen position divided by the rectangle's width and height; z is 0.
+    // A screen position in pixels, in the rectangle's own UI units.
+    Platform::Vec2 OwnUnits(Platform::Vec2 pos) const;
+    // A screen position in own units divided by the rectangle's width and
+    // height; z is 0.
     Platform::Vec3 NormalPos(Platform::Vec2 pos) const;
     void Clear();
     void Begin(Platform::Vec2 pos);
@@ -40,7 +46,8 @@ class DragArea : public Platform::Component,
 public:
     // Normalised displacement of the pointer since the drag began; z is 0.
     Platform::Vec3 MouseDelta() const { return _measure.deltaMousePos; }
-    // A screen position divided by the rectangle's width and height; z is 0.
+    // A screen position (pixels) in own units, divided by the rectangle's
+    // width and height; z is 0.
     Platform::Vec3 GetNormalPos(Platform::Vec2 pos) const { return _measure.NormalPos(pos); }
     float Width() const { return _measure.width; }
     float Height() const { return _measure.height; }

@@ -28,7 +28,7 @@ public:
     // Designer data
     std::int32_t playerNumber = 10; // shown on the body
     float fwdSpeed = 10.f; // world units per second at speed factor 1
-    float magnitude = 10.f; // world units sideways per unit of normalised drag
+    float magnitude = 10.f; // world units sideways per unit of normalised drag (one drag-area width)
     float roadWidth = 10.f; // world units: half the road, from the centre line
     float playerWidth = 1.f; // world units
     float smooth = 1.f; // per second: sets the position smoothing time

@@ -112,6 +112,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, Steering,
         SteerCase {"PastTheLeftEdge", -2.f, -8.5f}),
     [](const ::testing::TestParamInfo<SteerCase>& info) { return std::string(info.param.name); });
 
+struct ScreenCase {
+    const char* name;
+    int width; // pixels, at the phone's 9:16
+};
+
+class SteeringOnScreen : public ::testing::TestWithParam<ScreenCase> { };
+
+// The same swipe, a quarter of the drag area's width on the glass, steers
+// the same on a small and on a dense phone.
+TEST_P(SteeringOnScreen, AQuarterOfTheAreaIsAQuarterUnitOfDragOnEveryScreen)
+{
+    const ScreenCase& c = GetParam();
+    LevelRig rig;
+    ASSERT_TRUE(rig.settled);
+    rig.Engine().GetInput().SetScreenSize(c.width, c.width * 16 / 9);
+    DragArea& area = *rig.Player().dragArea;
+    const float onGlass = area.GetComponent<Platform::RectTransform>()->ScreenRect().width;
+    ASSERT_NEAR(onGlass, static_cast<float>(c.width), 1e-3f) << "the area spans the screen";
+
+    const Vec2 finger = rig.PressAndDrag();
+    rig.Move(finger + Vec2(0.25f * onGlass, 0.f));
+    rig.Step();
+    EXPECT_NEAR(area.MouseDelta().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(rig.Player().Target().x, 3.f, 1e-3f) << "12 world units per area width";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, SteeringOnScreen,
+    ::testing::Values(ScreenCase {"Small", 540}, ScreenCase {"Common", 1080}, ScreenCase {"Dense", 1440}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
 TEST(Steering, ANewPressSteersFromWhereTheRunnerStands)
 {
     LevelRig rig;
