@@ -1,5 +1,7 @@
 #include "audio/sound_manager.h"
 
+#include <algorithm>
+
 #include "economy/settings.h"
 #include "flow/game_manager.h"
 #include "platform/log.h"
@@ -38,7 +40,8 @@ const char* ToString(SfxType type)
 void SfxSound::Play(Platform::AudioSource& source) const
 {
     if (randomPitch) {
-        source.SetPitch(1.f + source.GetRandom().Range(-pitchOffset, pitchOffset));
+        // An offset above 1 could reach zero or below, which sound devices reject.
+        source.SetPitch(std::max(MinPitch, 1.f + source.GetRandom().Range(-pitchOffset, pitchOffset)));
     }
     source.PlayOneShot(clip, volume);
 }

@@ -36,6 +36,9 @@ struct SfxSound {
     float pitchOffset = 0.25f; // half-width of the random pitch band, 0.1 to 1.5
     bool randomPitch = true; // vary the pitch on every play
 
+    // The lowest random pitch: a wide band stops here, above zero.
+    static constexpr float MinPitch = 0.05f;
+
     SfxType Type() const { return type; }
     // Plays the clip once on source, over whatever it is playing.
     void Play(Platform::AudioSource& source) const;

@@ -4,6 +4,7 @@
 #include "flow/game_constants.h"
 #include "flow/game_manager.h"
 #include "platform/log.h"
+#include "platform/maths.h"
 
 namespace Framewright::Core {
 
@@ -33,7 +34,18 @@ void ScoreManager::Reset()
 
 void ScoreManager::AddScore(std::int32_t amount)
 {
-    _currentScore += amount;
+    ChangeScore(amount);
+}
+
+void ScoreManager::RemoveScore(std::int32_t amount)
+{
+    // Negated in 64 bits: the lowest amount has no 32-bit opposite.
+    ChangeScore(-std::int64_t {amount});
+}
+
+void ScoreManager::ChangeScore(std::int64_t amount)
+{
+    _currentScore = Platform::Maths::SaturateInt32(_currentScore + amount);
     if (_currentScore > _bestScore) {
         _hasBestScore = true;
         _bestScore = _currentScore;
@@ -45,11 +57,6 @@ void ScoreManager::AddScore(std::int32_t amount)
             sound->PlaySfx(SfxType::Score);
         }
     }
-}
-
-void ScoreManager::RemoveScore(std::int32_t amount)
-{
-    AddScore(-amount);
 }
 
 void ScoreManager::Save()

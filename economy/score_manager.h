@@ -24,6 +24,7 @@ public:
 
     // Fresh count: no new best, best reloaded, score 0; raises both events.
     void Reset();
+    // The score stops at the 32-bit limits instead of wrapping.
     void AddScore(std::int32_t amount = 1);
     // AddScore with the negated amount; the score may go below 0.
     void RemoveScore(std::int32_t amount = 1);
@@ -38,6 +39,8 @@ public:
     Platform::Event<std::int32_t> ONBestScoreChanged;
 
 private:
+    void ChangeScore(std::int64_t amount);
+
     Platform::Ref<SoundManager> _soundManager;
     std::int32_t _currentScore = 0;
     std::int32_t _bestScore = 0;

@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "flow/game_manager.h"
 #include "platform/log.h"
+#include "platform/maths.h"
 
 namespace Framewright::Core {
 
@@ -42,14 +43,14 @@ void BaseWallet::Save()
 
 void BaseWallet::Remove(std::int32_t amount)
 {
-    _currentValue -= amount;
+    _currentValue = Platform::Maths::SaturateInt32(std::int64_t {_currentValue} - amount);
     ONValue.Raise(_currentValue);
     Save();
 }
 
 void BaseWallet::Add(std::int32_t amount)
 {
-    _currentValue += amount;
+    _currentValue = Platform::Maths::SaturateInt32(std::int64_t {_currentValue} + amount);
     ONValue.Raise(_currentValue);
     Save();
 }

@@ -38,7 +38,8 @@ public:
     virtual void Reset();
     // Stores the amount.
     virtual void Save();
-    // No floor: callers check HasValue first.
+    // No floor: callers check HasValue first. Both stop at the 32-bit
+    // limits instead of wrapping.
     virtual void Remove(std::int32_t amount);
     virtual void Add(std::int32_t amount);
     virtual WalletType GetWalletType() const = 0;

@@ -3,17 +3,9 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/maths.h"
 
 namespace Framewright::GamePlay {
-namespace {
-
-// Sums are taken in 64 bits, so extreme amounts clamp instead of wrapping.
-std::int32_t Saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
 
 const char* ToString(DamageRate rate)
 {
@@ -54,7 +46,8 @@ bool Health::Damage(DamageData data)
         return true;
     }
     _lastDamageData = data;
-    SetHealth(Saturate(static_cast<std::int64_t>(_currentHealth) - data.DamageAmount()));
+    SetHealth(
+        Platform::Maths::SaturateInt32(static_cast<std::int64_t>(_currentHealth) - data.DamageAmount()));
     if (_currentHealth != 0) {
         return false;
     }
@@ -77,7 +70,7 @@ void Health::Heal(HealData data)
         Revive();
     }
     _lastHealData = data;
-    SetHealth(Saturate(static_cast<std::int64_t>(_currentHealth) + data.HealAmount()));
+    SetHealth(Platform::Maths::SaturateInt32(static_cast<std::int64_t>(_currentHealth) + data.HealAmount()));
 }
 
 void Health::Revive()

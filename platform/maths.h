@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
@@ -42,6 +44,12 @@ inline Quat Identity()
 inline float Clamp01(float v)
 {
     return std::clamp(v, 0.f, 1.f);
+}
+// A sum taken in 64 bits brought back to 32: extremes clamp instead of wrapping.
+constexpr std::int32_t SaturateInt32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 inline float Lerp(float a, float b, float t)
 {

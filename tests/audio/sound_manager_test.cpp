@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,40 @@ TEST(SoundManager, RandomPitchStaysInItsBandAndAFixedEntryKeepsTheLastPitch)
     EXPECT_GT(high, 1.15f);
     EXPECT_FLOAT_EQ(shots.back().pitch, lastPitch);
 }
+
+class WidePitchBand : public ::testing::TestWithParam<float> { };
+
+// Offsets above 1 are allowed designer data; the pitch still never reaches
+// zero, which sound devices reject, and the band above 1 is kept.
+TEST_P(WidePitchBand, NeverReachesZero)
+{
+    const float offset = GetParam();
+    FlowRig rig({}, [offset](Managers& m) {
+        for (SfxSound& s : m.sound->sfxSounds) {
+            s.randomPitch = true;
+            s.pitchOffset = offset;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        rig.m.sound->PlaySfx(SfxType::Coin);
+    }
+    float low = 10.f;
+    float high = 0.f;
+    int plays = 0;
+    for (const auto& e : rig.audio.events) {
+        if (e.kind == Kind::PlayOneShot) {
+            ++plays;
+            low = std::min(low, e.pitch);
+            high = std::max(high, e.pitch);
+        }
+    }
+    ASSERT_EQ(plays, 200);
+    EXPECT_FLOAT_EQ(low, SfxSound::MinPitch) << "the floor is reached, not passed";
+    EXPECT_GT(SfxSound::MinPitch, 0.f);
+    EXPECT_GT(high, 1.f + offset * 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, WidePitchBand, ::testing::Values(1.5f, 4.f));
 
 TEST(SoundManager, AnEffectWithoutAnEntryIsReportedOnceAndTheWinStillAdvances)
 {

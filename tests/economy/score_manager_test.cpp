@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,44 @@ TEST(ScoreManager, RemovingGoesBelowZeroWithoutLoweringTheBest)
     EXPECT_EQ(rig.m.score->BestScore(), 2);
     EXPECT_EQ(watch.seen, (std::vector<std::string> {"score -3", "sound sfx/Score"}));
 }
+
+struct ScoreLimitCase {
+    const char* name;
+    int first; // AddScore
+    bool add; // the second call: AddScore, else RemoveScore
+    int second;
+    int expected;
+};
+
+class ScoreLimits : public ::testing::TestWithParam<ScoreLimitCase> { };
+
+// The score stops at the 32-bit limits; the best never wraps below it.
+TEST_P(ScoreLimits, TheScoreSaturates)
+{
+    const ScoreLimitCase& c = GetParam();
+    FlowRig rig;
+    ScoreManager& score = *rig.m.score;
+    score.AddScore(c.first);
+    int heard = 0;
+    score.ONScoreChanged.Subscribe([&](int s) { heard = s; });
+    if (c.add) {
+        score.AddScore(c.second);
+    } else {
+        score.RemoveScore(c.second);
+    }
+    EXPECT_EQ(score.CurrentScore(), c.expected);
+    EXPECT_EQ(heard, c.expected);
+    EXPECT_EQ(score.BestScore(), std::max({0, c.first, c.expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScoreLimits,
+    ::testing::Values(ScoreLimitCase {"AddPastTheTop", INT_MAX, true, 1, INT_MAX},
+        ScoreLimitCase {"AddPastTheBottom", -5, true, INT_MIN, INT_MIN},
+        ScoreLimitCase {"RemovePastTheBottom", INT_MIN + 2, false, 3, INT_MIN},
+        ScoreLimitCase {"RemoveTheLowestAmount", 0, false, INT_MIN, INT_MAX},
+        ScoreLimitCase {"RemoveTheLowestAmountFromMinusOneIsExactlyTheTop", -1, false, INT_MIN, INT_MAX},
+        ScoreLimitCase {"AnOrdinaryRemoval", 2, false, 5, -3}),
+    [](const ::testing::TestParamInfo<ScoreLimitCase>& info) { return std::string(info.param.name); });
 
 TEST(ScoreManager, ResetReloadsTheStoredBestAndDropsAnUnsavedOne)
 {

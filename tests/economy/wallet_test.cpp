@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,43 @@ TEST(Wallet, ChangesAreAnnouncedThenStoredAtOnceWithoutAFloor)
     // Only additions ring.
     EXPECT_EQ(rig.audio.OneShots(), std::vector<std::string> {"sfx/Coin"});
 }
+
+struct LimitCase {
+    const char* name;
+    int stored;
+    bool add; // else Remove
+    int amount;
+    int expected;
+};
+
+class WalletLimits : public ::testing::TestWithParam<LimitCase> { };
+
+// Amounts stop at the 32-bit limits instead of wrapping round to the other end.
+TEST_P(WalletLimits, AmountsSaturateAndTheStoreAgrees)
+{
+    const LimitCase& c = GetParam();
+    FlowRig rig({{"WalletCoins", c.stored}});
+    CoinsWallet& coins = *rig.m.coins;
+    int heard = 0;
+    coins.ONValue.Subscribe([&](int v) { heard = v; });
+    if (c.add) {
+        coins.Add(c.amount);
+    } else {
+        coins.Remove(c.amount);
+    }
+    EXPECT_EQ(coins.CurrentValue(), c.expected);
+    EXPECT_EQ(heard, c.expected);
+    EXPECT_EQ(rig.Prefs().GetInt("WalletCoins"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalletLimits,
+    ::testing::Values(LimitCase {"AddPastTheTop", INT_MAX - 1, true, 5, INT_MAX},
+        LimitCase {"AddTheLowestAmount", -1, true, INT_MIN, INT_MIN},
+        LimitCase {"RemovePastTheBottom", INT_MIN + 1, false, 5, INT_MIN},
+        LimitCase {"RemoveTheLowestAmount", 0, false, INT_MIN, INT_MAX},
+        LimitCase {"NearTheTopButWithin", INT_MAX - 5, true, 5, INT_MAX},
+        LimitCase {"AnOrdinaryRemoval", 20, false, 30, -10}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST(Wallet, ResetReturnsTheAmountLastStored)
 {
