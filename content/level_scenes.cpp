@@ -217,6 +217,7 @@ void BuildRunnerRoot(
     trigger.isTrigger = true;
     trigger.radius = kRunnerRadius;
     trigger.center = {0.f, kRunnerHeight, 0.f};
+    SetRunnerLayer(trigger);
     character.billCollectParticleSystem = &Particles(engine, root, "BillBurst", {0.f, 0.5f, 0.f}, 8, 0.4f);
 }
 
@@ -338,6 +339,7 @@ Core::Enemy& BuildWatcher(
     trigger.isTrigger = true;
     trigger.radius = 0.8f;
     trigger.center = {0.f, 1.f, 0.f};
+    SetRunnerLayer(trigger);
     BuildBody(engine, root, watcher, {kWatcherColour, true, 1.6f});
 
     Platform::Object& firePoint = engine.CreateObject("FirePoint", &root);

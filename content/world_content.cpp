@@ -56,6 +56,9 @@ Platform::Transform& BuildBill(Platform::Engine& engine, Platform::Object& paren
     auto& trigger = bill.AddComponent<Platform::SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = d.billRadius;
+    // Only runners take bills; bills touching bills or panes concern nobody.
+    trigger.layer = PickupLayer;
+    trigger.reportMask = LayerBit(RunnerLayer);
     Block(engine, bill, "Note", {0.f, 0.f, 0.f}, {0.6f, 0.05f, 0.3f}, {0.35f, 0.75f, 0.35f, 1.f});
     return bill.GetTransform();
 }

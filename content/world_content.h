@@ -3,7 +3,10 @@
 // bills, with their generators, placed under the level's root. Each level
 // builder calls AddWorld once, after it has made the player's runner.
 
+#include <cstdint>
+
 #include "platform/maths.h"
+#include "platform/physics.h"
 
 namespace Platform {
 class Engine;
@@ -12,6 +15,20 @@ class Transform;
 } // namespace Platform
 
 namespace Ornel::Content {
+
+// Trigger layers: runners ignore one another, so a crowd costs no
+// runner-against-runner tests.
+inline constexpr int RunnerLayer = 1;
+inline constexpr int PickupLayer = 2;
+constexpr std::uint32_t LayerBit(int layer)
+{
+    return 1u << static_cast<std::uint32_t>(layer);
+}
+inline void SetRunnerLayer(Platform::Collider& collider)
+{
+    collider.layer = RunnerLayer;
+    collider.reportMask = ~LayerBit(RunnerLayer);
+}
 
 // Per-level designer values of the track.
 struct WorldDesign {

@@ -55,22 +55,37 @@ void TriggerSystem::Add(Collider* collider)
     if (collider->_serial == 0) {
         collider->_serial = _nextSerial++;
     }
-    if (std::find(_colliders.begin(), _colliders.end(), collider) == _colliders.end()) {
+    if (collider->_slot < 0) {
+        collider->_slot = static_cast<std::int32_t>(_colliders.size());
         _colliders.push_back(collider);
     }
 }
 
 void TriggerSystem::Remove(Collider* collider)
 {
-    const auto it = std::find(_colliders.begin(), _colliders.end(), collider);
-    if (it != _colliders.end()) {
-        *it = _colliders.back();
+    if (collider->_slot >= 0) {
+        Collider* last = _colliders.back();
+        _colliders[static_cast<std::size_t>(collider->_slot)] = last;
+        last->_slot = collider->_slot;
         _colliders.pop_back();
+        collider->_slot = -1;
     }
-    // Leaving forgets the overlap: entering again reports again.
-    const std::uint64_t serial = collider->_serial;
-    std::erase_if(_previous,
-        [serial](std::uint64_t key) { return (key >> 32) == serial || (key & 0xffffffffULL) == serial; });
+    // Leaving forgets the overlap: entering again reports again. Forgotten
+    // at the next step in one pass, so a level's teardown stays linear.
+    _forget.push_back(collider->_serial);
+}
+
+void TriggerSystem::ForgetRemoved()
+{
+    if (_forget.empty()) {
+        return;
+    }
+    std::sort(_forget.begin(), _forget.end());
+    const auto forgotten
+        = [this](std::uint64_t serial) { return std::binary_search(_forget.begin(), _forget.end(), serial); };
+    std::erase_if(
+        _previous, [&](std::uint64_t key) { return forgotten(key >> 32) || forgotten(key & 0xffffffffULL); });
+    _forget.clear();
 }
 
 TriggerSystem::Pose TriggerSystem::PoseOf(const Collider& collider)
@@ -81,7 +96,8 @@ TriggerSystem::Pose TriggerSystem::PoseOf(const Collider& collider)
     pose.position = t.Position();
     const Quat rotation = t.Rotation();
     pose.scale = t.LossyScale();
-    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    if (collider.GetShape() == Collider::Shape::Sphere) {
+        const auto* sphere = static_cast<const SphereCollider*>(&collider);
         const Vec3 s = glm::abs(pose.scale);
         pose.sphere = true;
         pose.centre = pose.position + rotation * (pose.scale * sphere->center);
@@ -147,10 +163,41 @@ bool TriggerSystem::Overlap(const Collider& a, const Collider& b)
     return Overlap(PoseOf(a), PoseOf(b));
 }
 
+void TriggerSystem::Bucket(std::uint64_t cell, std::uint32_t collider)
+{
+    const std::size_t mask = _table.size() - 1;
+    std::size_t i = static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (_table[i].stamp == _stamp && _table[i].cell != cell) {
+        i = (i + 1) & mask;
+    }
+    CellSlot& slot = _table[i];
+    const auto entry = static_cast<std::uint32_t>(_entries.size());
+    if (slot.stamp != _stamp) {
+        slot = {cell, _stamp, kNoEntry};
+        _occupied.push_back(static_cast<std::uint32_t>(i));
+    }
+    _entries.push_back({collider, slot.first});
+    slot.first = entry;
+}
+
 void TriggerSystem::Step()
 {
+    ForgetRemoved();
     // Bucket every collider into the grid cells its bounds touch.
-    _cells.clear();
+    _entries.clear();
+    _occupied.clear();
+    if (_table.size() < _colliders.size() * 4 + 16) {
+        std::size_t size = 64;
+        while (size < _colliders.size() * 4 + 16) {
+            size *= 2;
+        }
+        _table.assign(size, CellSlot {});
+        _stamp = 0;
+    }
+    if (++_stamp == 0) { // wrapped: every slot reads as empty again
+        std::fill(_table.begin(), _table.end(), CellSlot {});
+        _stamp = 1;
+    }
     const float inv = 1.f / cellSize;
     _poses.resize(_colliders.size());
     for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
@@ -166,35 +213,31 @@ void TriggerSystem::Step()
             for (std::int64_t x = x0; x <= x1 && x <= x0 + 256; ++x) {
                 const std::uint64_t key = (static_cast<std::uint64_t>(z + (1 << 30)) << 32)
                     | static_cast<std::uint64_t>(x + (1 << 30));
-                _cells.push_back({key, i});
+                Bucket(key, i);
             }
         }
     }
-    std::sort(_cells.begin(), _cells.end(), [](const CellEntry& a, const CellEntry& b) {
-        return a.cell != b.cell ? a.cell < b.cell : a.collider < b.collider;
-    });
 
     _pairs.clear();
-    for (std::size_t begin = 0; begin < _cells.size();) {
-        std::size_t end = begin + 1;
-        while (end < _cells.size() && _cells[end].cell == _cells[begin].cell) {
-            ++end;
-        }
-        for (std::size_t i = begin; i < end; ++i) {
-            for (std::size_t j = i + 1; j < end; ++j) {
-                const std::uint32_t ia = _cells[i].collider;
-                const std::uint32_t ib = _cells[j].collider;
+    for (const std::uint32_t slot : _occupied) {
+        for (std::uint32_t ei = _table[slot].first; ei != kNoEntry; ei = _entries[ei].next) {
+            for (std::uint32_t ej = _entries[ei].next; ej != kNoEntry; ej = _entries[ej].next) {
+                const std::uint32_t ia = _entries[ei].collider;
+                const std::uint32_t ib = _entries[ej].collider;
                 const Collider* a = _colliders[ia];
                 const Collider* b = _colliders[ib];
+                if ((a->reportMask & b->LayerBit()) == 0 && (b->reportMask & a->LayerBit()) == 0) {
+                    continue; // neither side reacts to the other
+                }
                 if (&a->GetObject() == &b->GetObject() || (!a->isTrigger && !b->isTrigger)) {
                     continue;
                 }
                 const std::uint64_t lo = std::min(a->_serial, b->_serial);
                 const std::uint64_t hi = std::max(a->_serial, b->_serial);
-                _pairs.push_back({(lo << 32) | hi, ia, ib});
+                // The earlier-registered collider hears of the entry first.
+                _pairs.push_back({(lo << 32) | hi, std::min(ia, ib), std::max(ia, ib)});
             }
         }
-        begin = end;
     }
     std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
     _pairs.erase(std::unique(_pairs.begin(), _pairs.end(),

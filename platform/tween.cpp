@@ -443,7 +443,50 @@ Tween TweenSystem::Create(const void* target, ObjectId owner, TweenValueKind kin
     r.get = std::move(get);
     r.set = std::move(set);
     _active.push_back(index);
+    LinkToTarget(index);
     return Tween(this, index, generation);
+}
+
+void TweenSystem::LinkToTarget(std::uint32_t index)
+{
+    Record& r = _records[index];
+    if (r.target == nullptr) {
+        return;
+    }
+    TargetChain& chain = _byTarget[r.target];
+    r.prevOfTarget = chain.last;
+    r.nextOfTarget = kNoRecord;
+    if (chain.last != kNoRecord) {
+        _records[chain.last].nextOfTarget = index;
+    } else {
+        chain.first = index;
+    }
+    chain.last = index;
+    r.linked = true;
+}
+
+void TweenSystem::UnlinkFromTarget(std::uint32_t index)
+{
+    Record& r = _records[index];
+    TargetChain* chain = r.linked ? _byTarget.Find(r.target) : nullptr;
+    if (chain == nullptr) {
+        return;
+    }
+    r.linked = false;
+    if (r.prevOfTarget != kNoRecord) {
+        _records[r.prevOfTarget].nextOfTarget = r.nextOfTarget;
+    } else {
+        chain->first = r.nextOfTarget;
+    }
+    if (r.nextOfTarget != kNoRecord) {
+        _records[r.nextOfTarget].prevOfTarget = r.prevOfTarget;
+    } else {
+        chain->last = r.prevOfTarget;
+    }
+    r.prevOfTarget = r.nextOfTarget = kNoRecord;
+    if (chain->first == kNoRecord) {
+        _byTarget.Erase(r.target);
+    }
 }
 
 void TweenSystem::SetFrom(Record& r, const TweenValue& from)
@@ -518,9 +561,13 @@ int TweenSystem::Kill(const void* target, bool complete)
 {
     int killed = 0;
     ++_busy;
-    for (std::size_t i = 0; i < _active.size(); ++i) {
-        const std::uint32_t index = _active[i];
-        if (_records[index].alive && _records[index].target == target) {
+    // Records stay linked until the outermost Idle, and a tween that a
+    // completion adds to the same target joins the chain's end, as it would
+    // the active list's.
+    const TargetChain* chain = _byTarget.Find(target);
+    for (std::uint32_t index = chain != nullptr ? chain->first : kNoRecord; index != kNoRecord;
+         index = _records[index].nextOfTarget) {
+        if (_records[index].alive) {
             Finish(index, complete);
             ++killed;
         }
@@ -541,8 +588,10 @@ void TweenSystem::KillAll()
 int TweenSystem::CountOf(const void* target) const
 {
     int n = 0;
-    for (std::uint32_t index : _active) {
-        n += _records[index].alive && _records[index].target == target ? 1 : 0;
+    const TargetChain* chain = _byTarget.Find(target);
+    for (std::uint32_t index = chain != nullptr ? chain->first : kNoRecord; index != kNoRecord;
+         index = _records[index].nextOfTarget) {
+        n += _records[index].alive ? 1 : 0;
     }
     return n;
 }
@@ -580,9 +629,17 @@ void TweenSystem::Idle()
     ++_busy;
     RunCompletions();
     --_busy;
-    // Dead records leave the active list before they can be reused.
+    // Dead records leave the active list before they can be reused. Every
+    // dead record passes through _released, so a call that ended nothing
+    // costs no scan; between steps the scan waits until the dead are many,
+    // so a phase change that kills a tween on each of thousands of runners
+    // stays linear.
+    if (_released.empty() || (!_stepping && _released.size() * 4 < _active.size())) {
+        return;
+    }
     std::erase_if(_active, [this](std::uint32_t index) { return !_records[index].alive; });
     for (std::uint32_t index : _released) {
+        UnlinkFromTarget(index);
         Record& r = _records[index];
         ++r.generation;
         r.get = nullptr;
@@ -655,7 +712,9 @@ void TweenSystem::Step(float scaledDelta, float realDelta)
         const bool backward = r.loopType == LoopType::Yoyo && r.loop % 2 == 1;
         r.set(ValueAt(r, Evaluate(r.ease, backward ? 1.f - local : local)));
     }
+    _stepping = true;
     Idle();
+    _stepping = false;
 }
 
 // ---- shortcuts -------------------------------------------------------------

@@ -34,6 +34,7 @@
 
 #include "platform/maths.h"
 #include "platform/object.h"
+#include "platform/pointer_map.h"
 
 namespace Platform {
 
@@ -261,6 +262,9 @@ private:
         float delayElapsed = 0.f;
         float loopElapsed = 0.f;
         const void* target = nullptr;
+        std::uint32_t prevOfTarget = kNoRecord; // the target's tweens, oldest first
+        std::uint32_t nextOfTarget = kNoRecord;
+        bool linked = false; // in its target's chain
         ObjectId owner;
         TweenValue start;
         TweenValue end; // or the punch strength
@@ -284,12 +288,22 @@ private:
     void Idle();
     int CurrentFrame() const;
 
+    static constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+    struct TargetChain {
+        std::uint32_t first = kNoRecord;
+        std::uint32_t last = kNoRecord;
+    };
+    void LinkToTarget(std::uint32_t index);
+    void UnlinkFromTarget(std::uint32_t index);
+
     std::deque<Record> _records; // stable addresses: setters may add tweens
+    PointerMap<TargetChain> _byTarget; // every record not yet recycled, by target
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _active;
     std::vector<std::uint32_t> _completed; // finished, callbacks pending
     std::vector<std::uint32_t> _released; // dead, to recycle when idle
     int _busy = 0; // inside a step or a completion
+    bool _stepping = false; // the step's own end: recycle whatever died
     const Time* _clock = nullptr;
 };
 

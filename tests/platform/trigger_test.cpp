@@ -70,4 +70,40 @@ TEST_F(Triggers, OnlyPairsInTheSameGridCellAreTested)
     }
 }
 
+// Layers that ignore each other never become a pair, so a crowd on one layer
+// costs nothing; one side hearing the other's layer is enough for both to be
+// told, as before.
+TEST_F(Triggers, PairsAreBuiltOnlyWhereOneSideHearsTheOthersLayer)
+{
+    struct Case {
+        const char* name;
+        int layerA, layerB;
+        std::uint32_t maskA, maskB;
+        int pairs;
+    };
+    const Case cases[] = {
+        {"defaults", 0, 0, ~0u, ~0u, 1},
+        {"both deaf to the other", 1, 1, ~2u, ~2u, 0},
+        {"only a hears b", 1, 2, 4u, 0u, 1},
+        {"only b hears a", 1, 2, 0u, 2u, 1},
+    };
+    for (const Case& c : cases) {
+        Testing::Journal local;
+        Engine e;
+        auto make = [&](const char* name, int layer, std::uint32_t mask) {
+            Object& o = e.CreateObject(name);
+            auto& collider = o.AddComponent<SphereCollider>();
+            collider.layer = layer;
+            collider.reportMask = mask;
+            o.AddComponent<Testing::Probe>(local, name);
+        };
+        make("a", c.layerA, c.maskA);
+        make("b", c.layerB, c.maskB);
+        e.Frame(kStep);
+        EXPECT_EQ(e.Triggers().PairsTested(), c.pairs) << c.name;
+        EXPECT_EQ(local.Count("a.Enter:b"), c.pairs) << c.name;
+        EXPECT_EQ(local.Count("b.Enter:a"), c.pairs) << c.name;
+    }
+}
+
 } // namespace
