@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/options.h"
+#include "backends/common/options.h"
 #include "backends/headless/runner.h"
 
 int main(int argc, char** argv)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/options.h"
+#include "backends/common/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

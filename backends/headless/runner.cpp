@@ -5,23 +5,22 @@
 #include <iostream>
 #include <sstream>
 
-#include "backends/headless/analytics_file.h"
-#include "backends/headless/file_storage.h"
-#include "content/scenes.h"
-#include "platform/frame.h"
+#include "backends/common/analytics_file.h"
+#include "backends/common/file_storage.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
 namespace Ornel::Backends {
 namespace {
 
-// Records every sound in the trace, then hands it to the real device.
+// Records every sound in the trace, then hands it to the recording device
+// (which keeps no events: a long run would only grow it).
 class TracingAudio : public Platform::IAudioDevice {
 public:
-    TracingAudio(Trace& trace, Platform::IAudioDevice& next)
+    explicit TracingAudio(Trace& trace)
         : _trace(trace)
-        , _next(next)
     {
+        _next.keepEvents = false;
     }
     void Submit(const Platform::AudioEvent& e) override
     {
@@ -38,16 +37,16 @@ public:
 private:
     static double Round(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
     Trace& _trace;
-    Platform::IAudioDevice& _next;
+    Platform::RecordingAudioDevice _next;
 };
 
 // Records every analytics event in the trace, then hands it to the service
 // (none: the event goes nowhere else).
 class TracingAnalytics : public Platform::IAnalyticsTransport {
 public:
-    TracingAnalytics(Trace& trace, Platform::IAnalyticsTransport* next)
+    TracingAnalytics(Trace& trace, std::unique_ptr<Platform::IAnalyticsTransport> next)
         : _trace(trace)
-        , _next(next)
+        , _next(std::move(next))
     {
     }
     bool Send(const Platform::AnalyticsEvent& e) override
@@ -59,7 +58,7 @@ public:
 
 private:
     Trace& _trace;
-    Platform::IAnalyticsTransport* _next;
+    std::unique_ptr<Platform::IAnalyticsTransport> _next;
 };
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error)
@@ -121,6 +120,92 @@ void FeedScript(
 
 } // namespace
 
+HeadlessGame::HeadlessGame(const Options& options)
+    : _options(options)
+{
+}
+
+std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::string& error)
+{
+    std::unique_ptr<HeadlessGame> game(new HeadlessGame(options));
+    SessionParts parts;
+    std::unique_ptr<Platform::IAnalyticsTransport> analyticsFile;
+    if (!options.prefs.empty()) {
+        auto fileStorage = std::make_unique<FileStorage>(options.prefs);
+        std::string problem;
+        if (!fileStorage->Usable(problem)) {
+            error = "cannot use preferences file " + options.prefs + ": " + problem;
+            return nullptr;
+        }
+        parts.storage = std::move(fileStorage);
+        // Analytics events are kept beside the preferences they belong to.
+        analyticsFile = std::make_unique<AnalyticsFile>(AnalyticsFile::BesidePrefs(options.prefs));
+    }
+    Trace& trace = game->_trace;
+    if (!trace.Open(options.trace, error)) {
+        return nullptr;
+    }
+    game->_logSink = Platform::Log::AddSink([&trace](const Platform::LogLine& line) {
+        std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+        std::fputc('\n', stdout);
+        trace.Record("log",
+            {{"level", line.level == Platform::LogLevel::Warning ? "warning" : "info"}, {"text", line.text}});
+    });
+    parts.audio = std::make_unique<TracingAudio>(trace);
+    parts.analytics = std::make_unique<TracingAnalytics>(trace, std::move(analyticsFile));
+
+    game->_session = std::make_unique<Session>(std::move(parts), options.seed);
+    Platform::Engine& engine = game->GetEngine();
+    trace.SetEngine(&engine);
+    engine.GetInput().SetScreenSize(options.width, options.height);
+    game->_context = std::make_unique<RunContext>(RunContext {engine, trace, game->_stats, game->_options});
+
+    RunContext& context = *game->_context;
+    engine.Scenes().sceneLoaded.Subscribe([&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
+        context.trace.Record("scene",
+            {{"name", scene.Name()}, {"buildIndex", scene.BuildIndex()},
+                {"mode", mode == Platform::LoadSceneMode::Single ? "single" : "additive"}});
+        ApplyCrowd(context, scene);
+        AttachSceneHooks(context, scene);
+    });
+    if (!game->_session->Open(options.scene)) {
+        error = "unknown scene '" + options.scene + "'";
+        return nullptr;
+    }
+    AttachFlowHooks(context);
+    return game;
+}
+
+HeadlessGame::~HeadlessGame()
+{
+    if (_logSink >= 0) {
+        Platform::Log::RemoveSink(_logSink);
+    }
+}
+
+void HeadlessGame::Finish(int frames)
+{
+    GetEngine().Quit();
+    nlohmann::ordered_json summary;
+    summary["frames"] = frames;
+    summary["levelsWon"] = _stats.levelsWon;
+    summary["levelsLost"] = _stats.levelsLost;
+    summary["bills"] = _stats.bills;
+    SummaryFields(*_context, summary);
+    summary["prefs"] = _options.prefs.empty() ? std::string("(memory)") : _options.prefs;
+    _trace.Record("summary", summary);
+    // The engine's teardown is not part of the run.
+    _trace.Close();
+    if (_logSink >= 0) {
+        Platform::Log::RemoveSink(_logSink);
+        _logSink = -1;
+    }
+    const std::string text = summary.dump();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 int RunHeadless(const Options& options)
 {
     // Everything that can be refused is checked before the game starts.
@@ -135,118 +220,38 @@ int RunHeadless(const Options& options)
             return UsageError(options.input + ": " + error);
         }
     }
-    std::unique_ptr<FileStorage> fileStorage;
-    std::unique_ptr<AnalyticsFile> analyticsFile;
-    Platform::MemoryStorage memoryStorage;
-    if (!options.prefs.empty()) {
-        fileStorage = std::make_unique<FileStorage>(options.prefs);
-        std::string problem;
-        if (!fileStorage->Usable(problem)) {
-            return UsageError("cannot use preferences file " + options.prefs + ": " + problem);
-        }
-        // Analytics events are kept beside the preferences they belong to.
-        analyticsFile = std::make_unique<AnalyticsFile>(AnalyticsFile::BesidePrefs(options.prefs));
+    std::string error;
+    std::unique_ptr<HeadlessGame> game = HeadlessGame::Create(options, error);
+    if (!game) {
+        return UsageError(error);
     }
-    Trace trace;
-    {
-        std::string error;
-        if (!trace.Open(options.trace, error)) {
-            return UsageError(error);
+    Platform::Engine& engine = game->GetEngine();
+    std::unique_ptr<Bot> bot = MakeBot(options.bot);
+
+    // A run with no end given is a short demo.
+    const bool endless = options.frames < 0 && options.levels < 0;
+    const int frameLimit = options.frames >= 0 ? options.frames : endless ? 600 : 200000 * options.levels;
+    const float step = 1.f / static_cast<float>(options.fps);
+    const RunStats& stats = game->Stats();
+    std::size_t nextAction = 0;
+    int frame = 0;
+    for (; frame < frameLimit; ++frame) {
+        FeedScript(engine, script, nextAction, frame + 1);
+        if (bot) {
+            bot->BeforeFrame(game->Context());
+        }
+        game->GetSession().Frame(step);
+        if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
+            ++frame;
+            break;
+        }
+        if (engine.QuitRequested()) {
+            ++frame;
+            break;
         }
     }
-
-    const int logSink = Platform::Log::AddSink([&trace](const Platform::LogLine& line) {
-        std::fwrite(line.text.data(), 1, line.text.size(), stdout);
-        std::fputc('\n', stdout);
-        trace.Record("log",
-            {{"level", line.level == Platform::LogLevel::Warning ? "warning" : "info"}, {"text", line.text}});
-    });
-
-    Platform::RecordingAudioDevice audioSink;
-    audioSink.keepEvents = false;
-    TracingAudio audio(trace, audioSink);
-    TracingAnalytics analytics(trace, analyticsFile.get());
-    Platform::Devices devices;
-    devices.storage = fileStorage ? static_cast<Platform::IStorage*>(fileStorage.get()) : &memoryStorage;
-    devices.audio = &audio;
-    devices.analytics = &analytics;
-    int status = 0;
-    {
-        Platform::Engine engine(devices, options.seed);
-        trace.SetEngine(&engine);
-        engine.GetInput().SetScreenSize(options.width, options.height);
-        Content::RegisterScenes(engine);
-
-        RunStats stats;
-        RunContext context {engine, trace, stats, options};
-        std::unique_ptr<Bot> bot = MakeBot(options.bot);
-        Platform::RecordingRenderer renderer;
-        Platform::FrameDescription description;
-
-        engine.Scenes().sceneLoaded.Subscribe(
-            [&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
-                context.trace.Record("scene",
-                    {{"name", scene.Name()}, {"buildIndex", scene.BuildIndex()},
-                        {"mode", mode == Platform::LoadSceneMode::Single ? "single" : "additive"}});
-                ApplyCrowd(context, scene);
-                AttachSceneHooks(context, scene);
-            });
-
-        if (!options.scene.empty()) {
-            if (!engine.Scenes().Exists(options.scene)) {
-                Platform::Log::RemoveSink(logSink);
-                return UsageError("unknown scene '" + options.scene + "'");
-            }
-            engine.Scenes().LoadScene(options.scene);
-        } else {
-            engine.Scenes().LoadScene(0);
-        }
-        AttachFlowHooks(context);
-
-        // A run with no end given is a short demo.
-        const bool endless = options.frames < 0 && options.levels < 0;
-        const int frameLimit = options.frames >= 0 ? options.frames : endless ? 600 : 200000 * options.levels;
-        const float step = 1.f / static_cast<float>(options.fps);
-        std::size_t nextAction = 0;
-        int frame = 0;
-        for (; frame < frameLimit; ++frame) {
-            FeedScript(engine, script, nextAction, frame + 1);
-            if (bot) {
-                bot->BeforeFrame(context);
-            }
-            engine.Frame(step);
-            const Platform::Time& time = engine.GetTime();
-            engine.GetDrawables().Step(time.deltaTime, time.unscaledDeltaTime, engine.GetRenderSettings());
-            Platform::DescribeFrame(engine, description);
-            renderer.Render(description);
-            if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
-                ++frame;
-                break;
-            }
-            if (engine.QuitRequested()) {
-                ++frame;
-                break;
-            }
-        }
-        engine.Quit();
-
-        nlohmann::ordered_json summary;
-        summary["frames"] = frame;
-        summary["levelsWon"] = stats.levelsWon;
-        summary["levelsLost"] = stats.levelsLost;
-        summary["bills"] = stats.bills;
-        SummaryFields(context, summary);
-        summary["prefs"] = options.prefs.empty() ? std::string("(memory)") : options.prefs;
-        trace.Record("summary", summary);
-        // The engine's teardown is not part of the run.
-        trace.Close();
-        Platform::Log::RemoveSink(logSink);
-        const std::string text = summary.dump();
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-    return status;
+    game->Finish(frame);
+    return 0;
 }
 
 } // namespace Ornel::Backends

@@ -1,6 +1,7 @@
 #pragma once
 // The headless runner: the real game at a fixed step, driven by a script
-// or a bot, as fast as the machine allows.
+// or a bot, as fast as the machine allows. It is a session with tracing
+// devices and hooks (HeadlessGame) and a loop around it (RunHeadless).
 //
 // What it cannot do: it draws nothing (no window, no GL), plays no sound (the
 // audio device only records and traces what it is asked), vibrates nothing
@@ -12,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/options.h"
+#include "backends/common/session.h"
 #include "backends/headless/input_script.h"
-#include "backends/headless/options.h"
 #include "backends/headless/trace.h"
 #include "platform/engine.h"
 
@@ -52,6 +54,37 @@ void AttachSceneHooks(RunContext& context, Platform::Scene& scene);
 void ApplyCrowd(RunContext& context, Platform::Scene& scene);
 // Final indices, coins for the summary.
 void SummaryFields(RunContext& context, nlohmann::ordered_json& summary);
+
+// A session set up as a headless run: preferences from --prefs (memory
+// otherwise), analytics beside them, the trace and its hooks, the log on
+// standard output, the first scene opened. The frame loop is the caller's.
+class HeadlessGame {
+public:
+    // None, with a message naming the problem, for a usage error.
+    static std::unique_ptr<HeadlessGame> Create(const Options& options, std::string& error);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    Session& GetSession() { return *_session; }
+    Platform::Engine& GetEngine() { return _session->GetEngine(); }
+    RunContext& Context() { return *_context; }
+    const RunStats& Stats() const { return _stats; }
+
+    // Ends the run after frames frames: quits the game, writes the summary
+    // to the trace and, as the last line, to standard output.
+    void Finish(int frames);
+
+private:
+    explicit HeadlessGame(const Options& options);
+
+    Options _options;
+    Trace _trace;
+    RunStats _stats;
+    int _logSink = -1;
+    std::unique_ptr<Session> _session;
+    std::unique_ptr<RunContext> _context;
+};
 
 // Runs the program; returns the exit status (2 for usage errors).
 int RunHeadless(const Options& options);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends/headless/file_storage.h"
+#include "backends/common/file_storage.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 

@@ -1,4 +1,4 @@
-#include "backends/headless/options.h"
+#include "backends/common/options.h"
 
 #include <cerrno>
 #include <cstdlib>

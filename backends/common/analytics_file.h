@@ -1,5 +1,5 @@
 #pragma once
-// The headless analytics service: each progression event becomes one JSON
+// The analytics service as a file: each progression event becomes one JSON
 // line (status, progression name, score, time) appended to a file and
 // flushed at once, so a run that stops early still leaves every event it
 // reported. A file that cannot be written logs one warning; the game goes on.

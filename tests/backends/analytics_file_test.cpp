@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/headless/analytics_file.h"
+#include "backends/common/analytics_file.h"
 #include "platform/log.h"
 
 using Ornel::Backends::AnalyticsFile;

@@ -1,4 +1,4 @@
-#include "backends/headless/file_storage.h"
+#include "backends/common/file_storage.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "backends/headless/analytics_file.h"
+#include "backends/common/analytics_file.h"
 
 #include <cerrno>
 #include <cmath>
