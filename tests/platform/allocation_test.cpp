@@ -9,9 +9,12 @@
 
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/feedback.h"
 #include "platform/frame.h"
+#include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace {
 std::atomic<long> allocations {0};
@@ -62,6 +65,13 @@ struct Walker : Component {
     }
     void Update() override
     {
+        if (auto* dust = GetComponent<ParticleSystem>()) {
+            dust->Emit(1);
+        }
+        if (auto* feedback = GetComponent<FeedbackPlayer>();
+            feedback != nullptr && GetTime().FrameCount() % 20 == 0) {
+            feedback->Play();
+        }
         Transform& t = GetTransform();
         t.SetPosition(t.Position() + Vec3(0.f, 0.f, speed * GetTime().DeltaTime()));
         if (auto* animator = GetComponent<Animator>()) {
@@ -81,6 +91,14 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersAndDraw
         o.GetTransform().SetPosition({static_cast<float>(i % 5), 0.f, static_cast<float>(i)});
         o.AddComponent<SphereCollider>().radius = 0.4f;
         o.AddComponent<Animator>();
+        o.AddComponent<ParticleSystem>().lifetime = 0.5f;
+        if (i % 10 == 0) {
+            Feedback shake;
+            shake.kind = Feedback::Kind::Shake;
+            o.AddComponent<FeedbackPlayer>().feedbacks = {shake};
+            o.AddComponent<TextLabel>().inWorld = true;
+            o.GetComponent<TextLabel>()->text = "7";
+        }
         Walker& w = o.AddComponent<Walker>();
         w.metronome = &metronome;
         walkers.push_back(&w);
@@ -93,21 +111,32 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersAndDraw
         bill.AddComponent<SphereCollider>().radius = 0.3f;
     }
     engine.CreateObject("camera").AddComponent<Camera>();
+    Object& canvas = engine.CreateObject("canvas");
+    canvas.AddComponent<Canvas>();
+    Object& panel = engine.CreateObject("panel", &canvas);
+    panel.AddComponent<RectTransform>();
+    panel.AddComponent<Image>();
     RecordingRenderer renderer;
     FrameDescription description;
-    // Let every buffer reach its working size.
-    for (int i = 0; i < 120; ++i) {
+    auto frame = [&] {
         engine.Frame(1.f / 60.f);
+        engine.GetDrawables().Step(
+            engine.GetTime().DeltaTime(), engine.GetTime().UnscaledDeltaTime(), engine.GetRenderSettings());
         DescribeFrame(engine, description);
         renderer.Render(description);
+    };
+    // Let every buffer reach its working size.
+    for (int i = 0; i < 120; ++i) {
+        frame();
     }
     const long before = allocations.load();
     for (int i = 0; i < 60; ++i) {
-        engine.Frame(1.f / 60.f);
-        DescribeFrame(engine, description);
-        renderer.Render(description);
+        frame();
     }
     EXPECT_EQ(renderer.meshes, 50u);
+    EXPECT_GT(renderer.particles, 0u);
+    EXPECT_EQ(renderer.labels, 5u);
+    EXPECT_EQ(renderer.uiElements, 1u);
     EXPECT_EQ(walkers.front()->lastTick, metronome.tick);
     EXPECT_EQ(allocations.load() - before, 0);
 

@@ -38,3 +38,122 @@ TEST(RecordingRenderer, DrawsOnlyLiveVisibleMeshesOfItsEngine)
 }
 
 } // namespace
+
+namespace {
+
+// One small scene with something of every kind the renderer reads.
+struct Described : ::testing::Test {
+    Engine engine;
+    FrameDescription frame;
+
+    void Describe() { DescribeFrame(engine, frame); }
+};
+
+TEST_F(Described, CamerasMeshesAndSpritesCarryTheirWorldPoseAndLook)
+{
+    Object& rig = engine.CreateObject("rig");
+    rig.GetTransform().SetPosition({0.f, 2.f, 0.f});
+    Object& eye = engine.CreateObject("eye", &rig);
+    eye.GetTransform().SetLocalPosition({0.f, 1.f, -5.f});
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.fieldOfView = 50.f;
+    camera.clearToSkybox = false;
+
+    Object& runner = engine.CreateObject("runner");
+    runner.GetTransform().SetPosition({1.f, 0.f, 3.f});
+    runner.GetTransform().SetLocalScale({2.f, 2.f, 2.f});
+    Object& body = engine.CreateObject("body", &runner);
+    MeshRenderer& mesh = body.AddComponent<MeshRenderer>();
+    mesh.primitive = PrimitiveKind::Capsule;
+    mesh.material = Material("Skin", Colour::Red());
+    mesh.RecalculateBounds();
+    Outline& outline = runner.AddComponent<Outline>();
+    outline.outlineColor = Colour::Green();
+    engine.CreateObject("rock").AddComponent<MeshRenderer>(); // not outlined
+    SpriteRenderer& sprite = engine.CreateObject("badge").AddComponent<SpriteRenderer>();
+    sprite.sprite = "star";
+    sprite.sortingOrder = 3;
+    Describe();
+
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    EXPECT_TRUE(Maths::Near(frame.cameras[0].pose.position, Vec3(0.f, 3.f, -5.f)));
+    EXPECT_FLOAT_EQ(frame.cameras[0].fieldOfView, 50.f);
+    EXPECT_FALSE(frame.cameras[0].clearToSkybox);
+
+    ASSERT_EQ(frame.meshes.size(), 2u);
+    const FrameMesh& m = frame.meshes[0];
+    EXPECT_EQ(m.object, body.Id());
+    EXPECT_TRUE(Maths::Near(m.pose.scale, Vec3(2.f)));
+    EXPECT_TRUE(Maths::Near(Vec3(m.pose.World() * glm::vec4(0.f, 1.f, 0.f, 1.f)), Vec3(1.f, 2.f, 3.f)));
+    EXPECT_EQ(m.primitive, PrimitiveKind::Capsule);
+    EXPECT_TRUE(Maths::Near(m.localBounds.size, Vec3(1.f, 2.f, 1.f)));
+    EXPECT_EQ(m.color, Colour::Red());
+    EXPECT_EQ(m.material->name, "Skin");
+    ASSERT_EQ(frame.outlines.size(), 1u);
+    ASSERT_EQ(m.outline, 0) << "a child's mesh is outlined with its parent";
+    EXPECT_EQ(frame.outlines[0].color, Colour::Green());
+    EXPECT_EQ(frame.meshes[1].outline, -1);
+
+    ASSERT_EQ(frame.sprites.size(), 1u);
+    EXPECT_EQ(*frame.sprites[0].sprite, "star");
+    EXPECT_EQ(frame.sprites[0].sortingOrder, 3);
+
+    // The outline switched off, the camera gone: the next description says so.
+    outline.SetEnabled(false);
+    engine.Destroy(eye);
+    engine.Frame(1.f / 60.f);
+    Describe();
+    EXPECT_TRUE(frame.cameras.empty());
+    EXPECT_TRUE(frame.outlines.empty());
+    EXPECT_EQ(frame.meshes[0].outline, -1);
+}
+
+TEST_F(Described, SceneWideEffectsComeFromTheSettingsAndTheStrongestLiveVolume)
+{
+    RenderSettings& settings = engine.GetRenderSettings();
+    settings.fogStart = 5.f;
+    settings.fogEnd = 50.f;
+    settings.SetFogColor(Colour::Red());
+    settings.skybox.SetColor("_EquatorColor", Colour::Green());
+    Describe();
+    EXPECT_TRUE(frame.fog.enabled);
+    EXPECT_EQ(frame.fog.color, Colour::Red());
+    EXPECT_FLOAT_EQ(frame.fog.end, 50.f);
+    EXPECT_EQ(frame.sky.equatorColor, Colour::Green());
+    EXPECT_FALSE(frame.bend.enabled);
+    EXPECT_EQ(frame.postEffect.profile, nullptr);
+    EXPECT_EQ(frame.screenSize, Vec2(1080.f, 1920.f));
+
+    auto& low = engine.CreateObject("base").AddComponent<PostProcessVolume>();
+    low.profile = "Base";
+    auto& alarm = engine.CreateObject("alarm").AddComponent<PostProcessVolume>();
+    alarm.profile = "Alarm";
+    alarm.priority = 2;
+    alarm.SetWeight(0.25f);
+    engine.CreateObject("bend").AddComponent<WorldBend>().SetHorizontalSize(-3.f);
+    Describe();
+    ASSERT_NE(frame.postEffect.profile, nullptr);
+    EXPECT_EQ(*frame.postEffect.profile, "Alarm");
+    EXPECT_FLOAT_EQ(frame.postEffect.weight, 0.25f);
+    EXPECT_TRUE(frame.bend.enabled);
+    EXPECT_FLOAT_EQ(frame.bend.horizontalSize, -3.f);
+
+    alarm.SetEnabled(false);
+    Describe();
+    EXPECT_EQ(*frame.postEffect.profile, "Base");
+}
+
+TEST_F(Described, TwoEnginesShareNoDrawable)
+{
+    Engine other;
+    engine.CreateObject("camera").AddComponent<Camera>();
+    engine.CreateObject("label").AddComponent<TextLabel>();
+    other.CreateObject("canvas").AddComponent<Canvas>();
+    EXPECT_EQ(engine.GetDrawables().Cameras().size(), 1u);
+    EXPECT_EQ(engine.GetDrawables().Labels().size(), 1u);
+    EXPECT_TRUE(engine.GetDrawables().Canvases().empty());
+    EXPECT_TRUE(other.GetDrawables().Cameras().empty());
+    EXPECT_EQ(other.GetDrawables().Canvases().size(), 1u);
+}
+
+} // namespace
