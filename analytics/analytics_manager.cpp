@@ -27,26 +27,13 @@ void AnalyticsManager::OnEnable()
     }
 }
 
-void AnalyticsManager::OnDisable()
-{
-    Unsubscribe();
-}
-
 void AnalyticsManager::Subscribe()
 {
     GameManager* manager = _gameManager.Get();
-    if (manager == nullptr || _actionToken != 0) {
+    if (manager == nullptr) {
         return;
     }
-    _actionToken = manager->ONGameAction.Subscribe([this](GameAction action) { OnGameAction(action); });
-}
-
-void AnalyticsManager::Unsubscribe()
-{
-    if (GameManager* manager = _gameManager.Get(); manager != nullptr && _actionToken != 0) {
-        manager->ONGameAction.Unsubscribe(_actionToken);
-    }
-    _actionToken = 0;
+    Connect(manager->ONGameAction, [this](GameAction action) { OnGameAction(action); });
 }
 
 void AnalyticsManager::OnGameAction(GameAction action)

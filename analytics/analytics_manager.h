@@ -21,18 +21,15 @@ public:
 
     // Follows the game manager's game actions.
     void Start() override;
-    // Follows them again after a hide.
+    // Follows them again after a hide (a disable ends the subscription).
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void OnGameAction(::Framewright::Core::GameAction action);
     void Report(const char* status);
 
     Platform::Ref<::Framewright::Core::GameManager> _gameManager;
-    Platform::EventToken _actionToken = 0;
     bool _started = false;
 };
 

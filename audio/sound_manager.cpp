@@ -72,16 +72,15 @@ void SoundManager::Start()
         OnAmbientSetting(true);
         return;
     }
-    _settingsOwner = settings;
     _soundSfxSettingsBoolValue = settings->GetSettingsBoolValue(SettingsValueType::SoundSfx);
     if (_soundSfxSettingsBoolValue != nullptr) {
-        _sfxToken
-            = _soundSfxSettingsBoolValue->ONValue.Subscribe([this](bool value) { OnSfxSetting(value); });
+        _sfxConnection
+            = _soundSfxSettingsBoolValue->ONValue.Connect([this](bool value) { OnSfxSetting(value); });
         _canSfx = _soundSfxSettingsBoolValue->CurrentValue();
     }
     _soundAmbientSettingsBoolValue = settings->GetSettingsBoolValue(SettingsValueType::SoundAmbient);
     if (_soundAmbientSettingsBoolValue != nullptr) {
-        _ambientToken = _soundAmbientSettingsBoolValue->ONValue.Subscribe(
+        _ambientConnection = _soundAmbientSettingsBoolValue->ONValue.Connect(
             [this](bool value) { OnAmbientSetting(value); });
         OnAmbientSetting(_soundAmbientSettingsBoolValue->CurrentValue());
     }
@@ -89,17 +88,8 @@ void SoundManager::Start()
 
 void SoundManager::OnDestroy()
 {
-    // The settings may outlive this component when they sit elsewhere.
-    if (_settingsOwner.Get() != nullptr) {
-        if (_soundSfxSettingsBoolValue != nullptr && _sfxToken != 0) {
-            _soundSfxSettingsBoolValue->ONValue.Unsubscribe(_sfxToken);
-        }
-        if (_soundAmbientSettingsBoolValue != nullptr && _ambientToken != 0) {
-            _soundAmbientSettingsBoolValue->ONValue.Unsubscribe(_ambientToken);
-        }
-    }
-    _sfxToken = 0;
-    _ambientToken = 0;
+    _sfxConnection.Disconnect();
+    _ambientConnection.Disconnect();
     _soundSfxSettingsBoolValue = nullptr;
     _soundAmbientSettingsBoolValue = nullptr;
 }

@@ -54,7 +54,8 @@ public:
 
     // Indexes the sound list and readies the ambient source (not playing).
     void Awake() override;
-    // Binds the two sound settings.
+    // Binds the two sound settings for the manager's whole life, disables
+    // included.
     void Start() override;
     void OnDestroy() override;
 
@@ -69,11 +70,10 @@ private:
     void OnAmbientSetting(bool value);
 
     std::map<SfxType, SfxSound> _sfxSoundsDictionary;
-    Platform::Ref<SettingsManager> _settingsOwner; // keeps the two settings below
     SettingsBoolValue* _soundSfxSettingsBoolValue = nullptr;
     SettingsBoolValue* _soundAmbientSettingsBoolValue = nullptr;
-    Platform::EventToken _sfxToken = 0;
-    Platform::EventToken _ambientToken = 0;
+    Platform::Connection _sfxConnection;
+    Platform::Connection _ambientConnection;
     std::uint32_t _warnedMissing = 0; // one bit per type already reported
     bool _canSfx = true;
     bool _canAmbient = true;

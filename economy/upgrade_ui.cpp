@@ -38,27 +38,14 @@ void UpgradeUI::OnEnable()
     }
 }
 
-void UpgradeUI::OnDisable()
-{
-    Unsubscribe();
-}
-
 void UpgradeUI::Subscribe()
 {
     Core::CoinsWallet* coins = _coinsWallet.Get();
-    if (coins == nullptr || _coinsToken != 0) {
+    if (coins == nullptr) {
         return;
     }
-    _coinsToken = coins->ONValue.Subscribe([this](std::int32_t value) { OnCoinsChanged(value); });
+    Connect(coins->ONValue, [this](std::int32_t value) { OnCoinsChanged(value); });
     OnCoinsChanged(coins->CurrentValue());
-}
-
-void UpgradeUI::Unsubscribe()
-{
-    if (Core::CoinsWallet* coins = _coinsWallet.Get(); coins != nullptr && _coinsToken != 0) {
-        coins->ONValue.Unsubscribe(_coinsToken);
-    }
-    _coinsToken = 0;
 }
 
 UpgradeItem* UpgradeUI::Item() const

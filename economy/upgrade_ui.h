@@ -24,9 +24,9 @@ public:
 
     // Takes the item and the coins wallet from the game manager and follows the coins.
     void Start() override;
-    // Follows the coins again after a hide, with the colour brought up to date.
+    // Follows the coins again after a hide (a disable ends the
+    // subscription), with the colour brought up to date.
     void OnEnable() override;
-    void OnDisable() override;
 
     // A tap: nothing at the upper bound, "No Money " when the coins are
     // short, else pays the step and upgrades.
@@ -34,14 +34,12 @@ public:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void OnCoinsChanged(std::int32_t coins);
     UpgradeItem* Item() const;
 
     Platform::Ref<::Framewright::UpgradeSystem::UpgradeSystem> _upgradeSystem; // owner of the item
     UpgradeItem* _upgradeItem = nullptr;
     Platform::Ref<::Framewright::Core::CoinsWallet> _coinsWallet;
-    Platform::EventToken _coinsToken = 0;
     bool _started = false;
 };
 

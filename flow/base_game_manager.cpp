@@ -16,13 +16,11 @@ void BaseGameManager::Awake()
 {
     Reset();
     _gameStateMachine = std::make_unique<SM::SimpleStateMachine<GameState>>(GameState::InMenu);
-    _stateChangedToken
-        = _gameStateMachine->ONStateChanged.Subscribe([this](GameState state) { OnGameStateChanged(state); });
+    Connect(_gameStateMachine->ONStateChanged, [this](GameState state) { OnGameStateChanged(state); });
 
     ::Framewright::Core::SceneLoader* loader = sceneLoader.Get();
     if (loader != nullptr) {
-        _sceneLoadedToken = loader->ONSceneLoaded.Subscribe([this] { OnSceneLoaded(); });
-        _subscribedLoader = loader;
+        Connect(loader->ONSceneLoaded, [this] { OnSceneLoaded(); });
     }
     // Without a loader the engine still knows which scene is active.
     const std::int32_t activeIndex
@@ -31,19 +29,6 @@ void BaseGameManager::Awake()
         // Straight to the engine: the menus join the level, no transition.
         GetEngine().Scenes().LoadScene(menuSceneName, Platform::LoadSceneMode::Additive);
     }
-}
-
-void BaseGameManager::OnDisable()
-{
-    if (_gameStateMachine != nullptr && _stateChangedToken != 0) {
-        _gameStateMachine->ONStateChanged.Unsubscribe(_stateChangedToken);
-        _stateChangedToken = 0;
-    }
-    if (auto* loader = _subscribedLoader.Get(); loader != nullptr && _sceneLoadedToken != 0) {
-        loader->ONSceneLoaded.Unsubscribe(_sceneLoadedToken);
-    }
-    _sceneLoadedToken = 0;
-    _subscribedLoader = nullptr;
 }
 
 void BaseGameManager::Start()
@@ -55,18 +40,14 @@ void BaseGameManager::Start()
         Log::Warning("Game manager has no Haptic setting: haptics keep their current switch");
         return;
     }
-    _hapticOwner = settings;
-    _hapticToken
-        = _hapticSettingsBoolValue->ONValue.Subscribe([this](bool allow) { OnHapticChanged(allow); });
+    _hapticConnection
+        = _hapticSettingsBoolValue->ONValue.Connect([this](bool allow) { OnHapticChanged(allow); });
     OnHapticChanged(_hapticSettingsBoolValue->CurrentValue());
 }
 
 void BaseGameManager::OnDestroy()
 {
-    if (_hapticOwner.Get() != nullptr && _hapticSettingsBoolValue != nullptr && _hapticToken != 0) {
-        _hapticSettingsBoolValue->ONValue.Unsubscribe(_hapticToken);
-    }
-    _hapticToken = 0;
+    _hapticConnection.Disconnect();
     _hapticSettingsBoolValue = nullptr;
 }
 

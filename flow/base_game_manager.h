@@ -58,13 +58,12 @@ public:
 
     // Engine hooks
     // Creation: Reset, the state machine in InMenu, the scene loader's
-    // notification, and the menu scene outside the first scene.
+    // notification, and the menu scene outside the first scene. The two
+    // subscriptions end at the first disable and are not made again.
     void Awake() override;
-    // Drops the two subscriptions made at creation.
-    void OnDisable() override;
-    // Applies the stored haptic setting and follows it.
+    // Applies the stored haptic setting and follows it, through disables,
+    // until the manager is destroyed.
     void Start() override;
-    // Drops the haptic subscription, so a setting never calls a dead manager.
     void OnDestroy() override;
     // Losing focus during a game pauses it; regaining focus does nothing.
     void OnApplicationFocus(bool hasFocus) override;
@@ -158,11 +157,7 @@ private:
     bool _isGameOn = false;
     bool _isPaused = false;
     SettingsBoolValue* _hapticSettingsBoolValue = nullptr;
-    Platform::EventToken _hapticToken = 0;
-    Platform::EventToken _stateChangedToken = 0;
-    Platform::EventToken _sceneLoadedToken = 0;
-    Platform::Ref<::Framewright::Core::SceneLoader> _subscribedLoader;
-    Platform::Ref<::Framewright::Core::SettingsManager> _hapticOwner;
+    Platform::Connection _hapticConnection; // outlasts a disable
 };
 
 } // namespace Framewright::Core

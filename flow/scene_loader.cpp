@@ -19,14 +19,8 @@ void SceneLoader::Awake()
 
 void SceneLoader::OnEnable()
 {
-    _sceneLoadedToken = GetEngine().Scenes().sceneLoaded.Subscribe(
+    Connect(GetEngine().Scenes().sceneLoaded,
         [this](Platform::Scene&, Platform::LoadSceneMode) { ONSceneLoaded.Raise(); });
-}
-
-void SceneLoader::OnDisable()
-{
-    GetEngine().Scenes().sceneLoaded.Unsubscribe(_sceneLoadedToken);
-    _sceneLoadedToken = 0;
 }
 
 std::int32_t SceneLoader::GetActiveSceneIndex() const

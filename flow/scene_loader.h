@@ -26,8 +26,8 @@ public:
     Platform::Ref<Platform::Image> fillImage; // the loading bar, fill 0 to 1
 
     void Awake() override;
+    // Follows the engine's scene loads while enabled.
     void OnEnable() override;
-    void OnDisable() override;
 
     // Requests the scene of that name.
     void OpenLevel(const std::string& levelName);
@@ -54,7 +54,6 @@ private:
     std::string _levelNameToLoad;
     Platform::Ref<Platform::Animator> _animator;
     std::shared_ptr<const Platform::AsyncOperation> _operation;
-    Platform::EventToken _sceneLoadedToken = 0;
     std::uint64_t _loadRoutine = 0;
     bool _warnedNoAnimator = false;
 };

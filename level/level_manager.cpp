@@ -78,13 +78,8 @@ void LevelManager::Start()
 {
     using Framewright::Core::GameManager;
     if (GameManager* manager = GameManager::Instance) {
-        Platform::Ref<LevelManager> self(this);
-        _gameActionToken = manager->ONGameAction.Subscribe([self](Framewright::Core::GameAction action) {
-            if (LevelManager* m = self.Get()) {
-                m->OnGameAction(action);
-            }
-        });
-        _gameManager = manager;
+        Connect(
+            manager->ONGameAction, [this](Framewright::Core::GameAction action) { OnGameAction(action); });
         _soundManager = manager->SoundManager();
     } else {
         Platform::Log::Warning("Level manager found no game manager: the level cannot start");
@@ -119,15 +114,6 @@ void LevelManager::PlaceGoal()
     Platform::Log::Info("Level step " + std::to_string(_levelStep));
     const Platform::Vec3 at = Platform::Maths::Forward * static_cast<float>(goalDistance);
     _goal = goal.Instantiate(GetEngine(), at, Platform::Maths::Identity());
-}
-
-void LevelManager::OnDisable()
-{
-    if (auto* manager = _gameManager.Get(); manager != nullptr && _gameActionToken != 0) {
-        manager->ONGameAction.Unsubscribe(_gameActionToken);
-    }
-    _gameActionToken = 0;
-    _gameManager = nullptr;
 }
 
 void LevelManager::OnGameAction(Framewright::Core::GameAction action)

@@ -101,10 +101,10 @@ public:
 
     // Engine hooks
     void Awake() override; // becomes the instance
-    // Subscribes to the game actions, numbers the runners, places the goal.
+    // Subscribes to the game actions until the first disable, numbers the
+    // runners, places the goal.
     void Start() override;
     void Update() override; // the phase timer
-    void OnDisable() override; // drops the game-action subscription
     void OnDestroy() override;
 
 private:
@@ -117,8 +117,6 @@ private:
     std::vector<Platform::Ref<Npc>> _npcs;
     Platform::Ref<Framewright::Core::SoundManager> _soundManager;
     Platform::Ref<Goal> _goal;
-    Platform::EventToken _gameActionToken = 0;
-    Platform::Ref<Framewright::Core::GameManager> _gameManager; // the manager subscribed to
     float _currentDuration = 0.f;
     float _currentTimer = 0.f;
     std::int32_t _billsCount = 0;

@@ -41,41 +41,10 @@ void PlayerController::Awake()
     SetPlayerNumber(playerNumber);
     Instance = this;
     if (DragArea* area = dragArea.Get()) {
-        Platform::Ref<PlayerController> self(this);
-        _downToken = area->OnMouseDown.Subscribe([self] {
-            if (PlayerController* p = self.Get()) {
-                p->OnMouseDown();
-            }
-        });
-        _upToken = area->OnMouseUp.Subscribe([self] {
-            if (PlayerController* p = self.Get()) {
-                p->OnMouseUp();
-            }
-        });
-        _dragToken = area->OnBeginnDrag.Subscribe([self] {
-            if (PlayerController* p = self.Get()) {
-                p->OnBeginDrag();
-            }
-        });
-        _subscribedArea = area;
+        Connect(area->OnMouseDown, [this] { OnMouseDown(); });
+        Connect(area->OnMouseUp, [this] { OnMouseUp(); });
+        Connect(area->OnBeginnDrag, [this] { OnBeginDrag(); });
     }
-}
-
-void PlayerController::Unsubscribe()
-{
-    if (DragArea* area = _subscribedArea.Get()) {
-        area->OnMouseDown.Unsubscribe(_downToken);
-        area->OnMouseUp.Unsubscribe(_upToken);
-        area->OnBeginnDrag.Unsubscribe(_dragToken);
-    }
-    _subscribedArea = nullptr;
-    _downToken = _upToken = _dragToken = 0;
-}
-
-void PlayerController::OnDisable()
-{
-    Character::OnDisable();
-    Unsubscribe();
 }
 
 void PlayerController::OnDestroy()

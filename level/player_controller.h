@@ -52,13 +52,12 @@ public:
     std::int32_t PlayerNumber() const override { return _playerNumber; }
 
     // Engine hooks
-    // Becomes the instance and listens to the drag area.
+    // Becomes the instance and listens to the drag area until the first
+    // disable, for good.
     void Awake() override;
     // Nothing until the game is on; then forward advance, steering,
     // smoothing and turning.
     void Update() override;
-    // Stops listening to the drag area (for good).
-    void OnDisable() override;
     void OnDestroy() override;
     void OnTriggerEnter(Platform::Collider& other) override { Character::OnTriggerEnter(other); }
 
@@ -79,15 +78,9 @@ protected:
     void SetPlayerNumber(std::int32_t value) override { _playerNumber = value; }
 
 private:
-    void Unsubscribe();
-
     float _startOffset = 0.f; // world x of the runner when the current press began
     Platform::Vec3 _currentOffset {0.f}; // the target
     Platform::Vec3 _dampRef {0.f}; // the smoothing's velocity
-    Platform::Ref<DragArea> _subscribedArea;
-    Platform::EventToken _downToken = 0;
-    Platform::EventToken _upToken = 0;
-    Platform::EventToken _dragToken = 0;
     std::int32_t _playerNumber = 0;
     bool _canMoveFwd = true;
     bool _canControl = true;

@@ -64,24 +64,15 @@ void TestPlayer::OnEnable()
     }
 }
 
-void TestPlayer::OnDisable()
-{
-    Unsubscribe();
-}
-
 void TestPlayer::Subscribe()
 {
-    if (_subscribed) {
-        return;
-    }
-    _subscribed = true;
     const bool shops = _shopsManager.Get() != nullptr;
     if (shops && _weaponShop != nullptr) {
-        _weaponToken = _weaponShop->ONSelectedItemChanged.Subscribe(
+        Connect(_weaponShop->ONSelectedItemChanged,
             [this](BaseShopItem* item) { WeaponShopOnONSelectedItemChanged(item); });
     }
     if (shops && _skinShop != nullptr) {
-        _skinToken = _skinShop->ONSelectedItemChanged.Subscribe(
+        Connect(_skinShop->ONSelectedItemChanged,
             [this](BaseShopItem* item) { SkinShopOnONSelectedItemChanged(item); });
     }
     if (shops && _skinShop != nullptr) {
@@ -91,39 +82,14 @@ void TestPlayer::Subscribe()
         WeaponShopOnONSelectedItemChanged(_weaponShop->SelectedItem());
     }
     if (_upgradeSystem.Get() != nullptr && _speedUpgradeItem != nullptr) {
-        _speedToken = _speedUpgradeItem->ONValueChanged.Subscribe(
+        Connect(_speedUpgradeItem->ONValueChanged,
             [this](std::int32_t amount) { SpeedUpgradeItemOnONValueChanged(amount); });
         SpeedUpgradeItemOnONValueChanged(_speedUpgradeItem->CurrentAmount());
     }
     if (_settingsManager.Get() != nullptr && _bloodSettings != nullptr) {
-        _bloodToken
-            = _bloodSettings->ONValue.Subscribe([this](bool value) { BloodSettingsOnONValue(value); });
+        Connect(_bloodSettings->ONValue, [this](bool value) { BloodSettingsOnONValue(value); });
         _useBlood = _bloodSettings->CurrentValue();
     }
-}
-
-void TestPlayer::Unsubscribe()
-{
-    if (!_subscribed) {
-        return;
-    }
-    _subscribed = false;
-    // Only what still exists is left; a gone owner took its events with it.
-    if (_shopsManager.Get() != nullptr) {
-        if (_skinShop != nullptr) {
-            _skinShop->ONSelectedItemChanged.Unsubscribe(_skinToken);
-        }
-        if (_weaponShop != nullptr) {
-            _weaponShop->ONSelectedItemChanged.Unsubscribe(_weaponToken);
-        }
-    }
-    if (_upgradeSystem.Get() != nullptr && _speedUpgradeItem != nullptr) {
-        _speedUpgradeItem->ONValueChanged.Unsubscribe(_speedToken);
-    }
-    if (_settingsManager.Get() != nullptr && _bloodSettings != nullptr) {
-        _bloodSettings->ONValue.Unsubscribe(_bloodToken);
-    }
-    _skinToken = _weaponToken = _speedToken = _bloodToken = 0;
 }
 
 void TestPlayer::SkinShopOnONSelectedItemChanged(BaseShopItem* obj)

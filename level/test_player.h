@@ -40,9 +40,9 @@ public:
     // Takes the shops, the speed upgrade and the settings from the game
     // manager, applies them and follows them; reads the hardness once.
     void Start() override;
-    // Follows the shops, the upgrade and the blood setting again after a hide.
+    // Follows the shops, the upgrade and the blood setting again after a
+    // hide (a disable ends those subscriptions).
     void OnEnable() override;
-    void OnDisable() override;
     // Space damages by 10, then X heals by 10.
     void Update() override;
 
@@ -61,7 +61,6 @@ private:
 
     // Subscribes to what is still there and applies its present values.
     void Subscribe();
-    void Unsubscribe();
 
     // Owners of the shops, the upgrade item and the settings: they go with them.
     Platform::Ref<::Framewright::Shop::ShopsManager> _shopsManager;
@@ -78,11 +77,6 @@ private:
     std::int32_t _hardness = 0;
 
     bool _started = false;
-    bool _subscribed = false;
-    Platform::EventToken _weaponToken = 0;
-    Platform::EventToken _skinToken = 0;
-    Platform::EventToken _speedToken = 0;
-    Platform::EventToken _bloodToken = 0;
 };
 
 // Reports the health component's death message.

@@ -331,6 +331,24 @@ TEST(GameManager, FollowsTheStoredHapticSettingFromItsFirstFrame)
     EXPECT_TRUE(rig.engine->HapticsEnabled());
 }
 
+TEST(GameManager, ADisableEndsTheStateCopyForGoodWhileTheSettingsStayFollowed)
+{
+    FlowRig rig({{"SettingsValueHaptic", 0}});
+    for (Platform::Component* c : std::vector<Platform::Component*> {rig.m.manager, rig.m.sound}) {
+        c->SetEnabled(false);
+        c->SetEnabled(true);
+    }
+    rig.m.manager->StartGame();
+    EXPECT_EQ(rig.m.manager->GameStateMachine()->CurrentState(), GameState::InGame);
+    EXPECT_EQ(rig.m.manager->CopiedState(), GameState::InMenu) << "made at creation, not again";
+
+    // The haptic and sound subscriptions last for the managers' lives.
+    rig.m.settings->GetSettingsBoolValue(SettingsValueType::Haptic)->Toggle();
+    EXPECT_TRUE(rig.engine->HapticsEnabled());
+    rig.m.settings->GetSettingsBoolValue(SettingsValueType::SoundSfx)->SetValue(false);
+    EXPECT_FALSE(rig.m.sound->CanSfx());
+}
+
 // ---- a second game manager ------------------------------------------------------
 
 struct CopyCase {

@@ -264,4 +264,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, CarefulPlay,
         return "Level" + std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
     });
 
+TEST(LevelManager, StopsHearingTheGameActionsAfterADisableForGood)
+{
+    LevelRig rig;
+    ASSERT_TRUE(rig.settled);
+    rig.Level().SetEnabled(false);
+    rig.Level().SetEnabled(true);
+    rig.Manager().StartGame();
+    rig.Step();
+    EXPECT_EQ(rig.State(), Framewright::Core::GameState::InGame);
+    EXPECT_FALSE(rig.Level().IsGameOn());
+    EXPECT_EQ(rig.journal.Count("move"), 0);
+}
+
 } // namespace

@@ -43,6 +43,19 @@ TEST(FirstDrag, ATapOrASmallWiggleBeforeTheLevelStartsDoesNothing)
     EXPECT_EQ(rig.journal.Count("move"), 0);
 }
 
+TEST(FirstDrag, IsNotHeardOnceThePlayerWasDisabledEvenWhenEnabledAgain)
+{
+    Platform::LogCapture log;
+    LevelRig rig;
+    ASSERT_TRUE(rig.settled);
+    rig.Player().SetEnabled(false);
+    rig.Player().SetEnabled(true);
+    rig.PressAndDrag();
+    rig.Step(5);
+    EXPECT_EQ(log.Count("ACTION (Start Game)"), 0);
+    EXPECT_EQ(rig.State(), GameState::InMenu);
+}
+
 TEST(FirstDrag, StartsTheGameAndSetsTheRunnerRunningWithTheFingerAlreadyHeld)
 {
     Platform::LogCapture log;
