@@ -161,13 +161,14 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
     game->_context = std::make_unique<RunContext>(RunContext {engine, trace, game->_stats, game->_options});
 
     RunContext& context = *game->_context;
-    engine.Scenes().sceneLoaded.Subscribe([&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
-        context.trace.Record("scene",
-            {{"name", scene.Name()}, {"buildIndex", scene.BuildIndex()},
-                {"mode", mode == Platform::LoadSceneMode::Single ? "single" : "additive"}});
-        ApplyCrowd(context, scene);
-        AttachSceneHooks(context, scene);
-    });
+    game->_sceneHook = engine.Scenes().sceneLoaded.Connect(
+        [&context](Platform::Scene& scene, Platform::LoadSceneMode mode) {
+            context.trace.Record("scene",
+                {{"name", scene.Name()}, {"buildIndex", scene.BuildIndex()},
+                    {"mode", mode == Platform::LoadSceneMode::Single ? "single" : "additive"}});
+            ApplyCrowd(context, scene);
+            AttachSceneHooks(context, scene);
+        });
     if (!game->_session->Open(options.scene)) {
         error = "unknown scene '" + options.scene + "'";
         return nullptr;

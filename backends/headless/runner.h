@@ -84,6 +84,8 @@ private:
     int _logSink = -1;
     std::unique_ptr<Session> _session;
     std::unique_ptr<RunContext> _context;
+    // Ends before the context it writes to goes.
+    Platform::Connection _sceneHook;
 };
 
 // Runs the program; returns the exit status (2 for usage errors).
