@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/probe.h"
 
 using namespace Platform;
@@ -58,17 +61,57 @@ TEST_F(Triggers, ABoxAcrossTheTrackCatchesASphereAndHiddenObjectsDoNot)
     (void)a;
 }
 
-TEST_F(Triggers, OnlyPairsInTheSameGridCellAreTested)
+struct GridCase {
+    const char* name;
+    std::vector<Vec3> spheres; // radius 0.3 each; cells are 4 units wide
+    int pairsTested;
+    int entries; // pairs that overlap
+};
+
+class TriggerGrid : public Triggers, public ::testing::WithParamInterface<GridCase> { };
+
+TEST_P(TriggerGrid, OnlyPairsInTheSameGridCellAreTested)
 {
-    // Hundreds of far-apart volumes along the track still enter nothing.
-    for (int i = 0; i < 300; ++i) {
-        Sphere("s" + std::to_string(i), {0.f, 0.f, static_cast<float>(i) * 10.f}, 0.5f);
+    const GridCase& c = GetParam();
+    for (std::size_t i = 0; i < c.spheres.size(); ++i) {
+        Sphere("s" + std::to_string(i), c.spheres[i], 0.3f);
     }
     engine.Frame(kStep);
+    EXPECT_EQ(engine.Triggers().PairsTested(), c.pairsTested);
+    int entries = 0;
     for (const auto& call : journal.calls) {
-        EXPECT_EQ(call.find("Enter"), std::string::npos) << call;
+        entries += call.find("Enter") != std::string::npos ? 1 : 0;
     }
+    EXPECT_EQ(entries, 2 * c.entries) << "each entry is told to both sides";
 }
+
+std::vector<Vec3> AlongTheTrack(int count, float gap)
+{
+    std::vector<Vec3> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back({0.f, 0.f, 2.f + static_cast<float>(i) * gap});
+    }
+    return out;
+}
+
+std::vector<Vec3> With(std::vector<Vec3> a, const std::vector<Vec3>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerGrid,
+    ::testing::Values(
+        // Hundreds of far-apart volumes: not one pair is tested.
+        GridCase {"FarApart", AlongTheTrack(300, 10.f), 0, 0},
+        // Three in one cell among far-apart ones: only their three pairs.
+        GridCase {"ACluster",
+            With(AlongTheTrack(100, 10.f), {{1.f, 0.f, -3.f}, {1.4f, 0.f, -3.f}, {3.f, 0.f, -1.f}}), 3, 1},
+        // Overlapping across a cell border: both cells hold the pair, tested once.
+        GridCase {"AcrossACellBorder", {{3.8f, 0.f, 1.f}, {4.2f, 0.f, 1.f}}, 1, 1},
+        // Neighbours in adjacent cells that do not touch their border: untested.
+        GridCase {"InNeighbouringCells", {{3.f, 0.f, 1.f}, {5.f, 0.f, 1.f}}, 0, 0}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 // Layers that ignore each other never become a pair, so a crowd on one layer
 // costs nothing; one side hearing the other's layer is enough for both to be
