@@ -98,6 +98,46 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame)
     EXPECT_LT(journal.IndexOf("gone.OnDisable"), journal.IndexOf("gone.OnDestroy"));
 }
 
+// A copy that removes itself as soon as it wakes, as a second manager does.
+class LeavesOnWake : public Probe {
+public:
+    using Probe::Probe;
+    void Awake() override
+    {
+        Probe::Awake();
+        GetEngine().Destroy(GetObject());
+    }
+};
+
+// The frame's last two steps: a scene built at step 8 has what its build
+// destroyed removed at step 9 of the same frame, before any first frame.
+TEST_F(Lifecycle, AnObjectDestroyedWhileASceneIsBuiltNeverStartsOrUpdates)
+{
+    engine.Scenes().Register("Built", [this](Engine& e) {
+        Make("kept");
+        e.Destroy(Make("dropped"));
+        e.CreateObject("copy").AddComponent<LeavesOnWake>(journal, "copy");
+    });
+    engine.Scenes().LoadScene("Built");
+    engine.Frame(kStep);
+    // The copy woke with its batch and was gone in the same frame; the
+    // object destroyed before the batch woke never ran a hook at all.
+    EXPECT_EQ(journal.Count("copy.Awake"), 1);
+    EXPECT_EQ(journal.Count("copy.OnDestroy"), 1);
+    EXPECT_EQ(journal.IndexOf("dropped.Awake"), -1);
+    EXPECT_EQ(journal.Count("kept.Start"), 0) << "built during this frame: starts next frame";
+    EXPECT_EQ(engine.Find("dropped"), nullptr);
+    EXPECT_EQ(engine.Find("copy"), nullptr);
+
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("kept.Start"), 1);
+    EXPECT_EQ(journal.Count("kept.Update"), 1);
+    for (const std::string who : {"dropped", "copy"}) {
+        EXPECT_EQ(journal.Count(who + ".Start"), 0) << who;
+        EXPECT_EQ(journal.Count(who + ".Update"), 0) << who;
+    }
+}
+
 TEST_F(Lifecycle, FocusAndQuitReachLiveComponents)
 {
     Make("x");
