@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 
 using namespace Platform;
 
@@ -70,6 +71,41 @@ TEST_F(Routines, StoppingAllOrHidingTheObjectEndsThem)
     engine.Frame(kStep);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(engine.Routines().Count(), 0);
+}
+
+// A routine asked of a hidden object is refused with a warning: not even
+// its first step runs, nor later when the object is shown.
+TEST_F(Routines, ARoutineStartedOnAHiddenObjectNeverRuns)
+{
+    Object& child = engine.CreateObject("Child", &object);
+    Owner& inner = child.AddComponent<Owner>();
+    struct Case {
+        const char* name;
+        Object& hide;
+        Owner& starter;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"HiddenItself", object, owner, "Routine not started: Owner is inactive"},
+        {"UnderAHiddenParent", object, inner, "Routine not started: Child is inactive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::LogCapture log;
+        c.hide.SetActive(false);
+        int count = 0;
+        const std::uint64_t id = c.starter.StartRoutine([&count]() -> Wait {
+            ++count;
+            return Wait::NextFrame();
+        });
+        engine.Frame(kStep);
+        c.hide.SetActive(true);
+        engine.Frame(kStep);
+        EXPECT_EQ(id, 0u);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(engine.Routines().Count(), 0);
+        EXPECT_EQ(log.Count(c.warning), 1);
+    }
 }
 
 TEST_F(Routines, ARoutineEndsWhenItSaysDoneAndMayStartAnother)
