@@ -68,6 +68,29 @@ TEST_F(FilePrefs, AGarbageFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
     EXPECT_TRUE(fs::exists(Path() + ".unreadable-1"));
 }
 
+// Two bad files in a row, each from a launch that wrote over the last one's
+// fresh file: each is kept under a name of its own and neither is lost.
+TEST_F(FilePrefs, BadFilesKeptAsideTwiceInARowLoseNeither)
+{
+    const std::string bad[] = {"{\"CurrentLevelKey\": 3, \"Wal", "not json at all"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::ofstream(Path(), std::ios::trunc) << bad[round];
+        }
+        Platform::LogCapture log;
+        FileStorage storage(Path());
+        Platform::Preferences prefs(&storage);
+        const std::string aside = Path() + ".unreadable-" + std::to_string(round + 1);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(aside), std::string::npos) << "the warning names where it went";
+        prefs.SetInt("CurrentLevelKey", 2); // the fresh file the next launch finds spoilt
+    }
+    EXPECT_EQ(Slurp(Path() + ".unreadable-1"), bad[0]);
+    EXPECT_EQ(Slurp(Path() + ".unreadable-2"), bad[1]);
+    EXPECT_FALSE(fs::exists(Path() + ".unreadable-3"));
+}
+
 TEST_F(FilePrefs, UsableRefusesFoldersAndMissingDirectories)
 {
     std::string problem;
