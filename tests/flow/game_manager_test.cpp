@@ -229,23 +229,58 @@ TEST(GameManager, PausedTimeStopsScaledRoutinesUntilTheGameContinues)
     EXPECT_NEAR(rig.engine->GetTime().GameTime(), before + 0.5f, 1e-4f);
 }
 
-TEST(GameManager, LosingFocusPausesARunningGameOnce)
+// Losing focus pauses a running game; regaining it does not continue it.
+// The state is checked after every event, so swapping the two would show.
+TEST(GameManager, LosingFocusPausesARunningGameAndRegainingItDoesNot)
 {
     FlowRig rig;
     Testing::OpenGameManager& gm = *rig.m.manager;
-    std::vector<GameAction> actions;
-    gm.ONGameAction.Subscribe([&](GameAction a) { actions.push_back(a); });
-
-    rig.engine->SetFocus(false); // in the menu: nothing
-    EXPECT_FALSE(gm.IsPaused());
-
-    gm.StartGame();
-    rig.engine->SetFocus(false);
-    rig.engine->SetFocus(true); // coming back does not continue
-    rig.engine->SetFocus(false);
-    EXPECT_EQ(actions, (std::vector<GameAction> {GameAction::Start, GameAction::Pause}));
-    EXPECT_TRUE(gm.IsPaused());
-    EXPECT_EQ(gm.GameStateMachine()->CurrentState(), GameState::Pause);
+    int pauses = 0;
+    gm.ONGameAction.Subscribe([&](GameAction a) { pauses += a == GameAction::Pause ? 1 : 0; });
+    enum class Event { Blur, Regain, Start, Continue, Lose };
+    struct Step {
+        const char* name;
+        Event event;
+        GameState state;
+        bool paused;
+        int pauses; // Pause actions so far
+    };
+    const Step steps[] = {
+        {"blur in the menu", Event::Blur, GameState::InMenu, false, 0},
+        {"start", Event::Start, GameState::InGame, false, 0},
+        {"blur while running", Event::Blur, GameState::Pause, true, 1},
+        {"regain", Event::Regain, GameState::Pause, true, 1},
+        {"blur while paused", Event::Blur, GameState::Pause, true, 1},
+        {"continue", Event::Continue, GameState::InGame, false, 1},
+        {"regain while running", Event::Regain, GameState::InGame, false, 1},
+        {"blur again", Event::Blur, GameState::Pause, true, 2},
+        {"continue again", Event::Continue, GameState::InGame, false, 2},
+        {"lose", Event::Lose, GameState::Lose, false, 2},
+        {"blur after the loss", Event::Blur, GameState::Lose, false, 2},
+    };
+    for (const Step& step : steps) {
+        switch (step.event) {
+        case Event::Blur:
+            rig.engine->SetFocus(false);
+            break;
+        case Event::Regain:
+            rig.engine->SetFocus(true);
+            break;
+        case Event::Start:
+            gm.StartGame();
+            break;
+        case Event::Continue:
+            gm.ContinuePause();
+            break;
+        case Event::Lose:
+            gm.LoseGame();
+            break;
+        }
+        EXPECT_EQ(gm.GameStateMachine()->CurrentState(), step.state) << step.name;
+        EXPECT_EQ(gm.IsPaused(), step.paused) << step.name;
+        EXPECT_EQ(rig.engine->GetTime().TimeScale(), step.paused ? 0.f : 1.f) << step.name;
+        EXPECT_EQ(pauses, step.pauses) << step.name;
+    }
 }
 
 TEST(GameManager, LosingFocusDoesNotPauseWhenTheDesignerSaysSo)
