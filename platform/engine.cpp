@@ -262,6 +262,7 @@ void Engine::DestroyNow(Object& object)
         if (root->_parent != nullptr) {
             std::erase(root->_parent->_children, root);
             root->_parent = nullptr;
+            root->GetTransform().Invalidate(true);
         } else if (root->_scene != nullptr) {
             std::erase(root->_scene->_roots, root);
         }

@@ -15,16 +15,14 @@ FramePose PoseOf(const Transform& t)
 
 // Index of the outline drawn around this object: its own or its nearest
 // outlined ancestor's.
-int OutlineOf(const Object& object, const std::vector<FrameOutline>& outlines)
+int OutlineOf(const Object& object, const PointerMap<int>& outlineIndex)
 {
-    if (outlines.empty()) {
+    if (outlineIndex.Size() == 0) {
         return -1;
     }
     for (const Object* o = &object; o != nullptr; o = o->Parent()) {
-        for (std::size_t i = 0; i < outlines.size(); ++i) {
-            if (outlines[i].object == o->Id()) {
-                return static_cast<int>(i);
-            }
+        if (const int* index = outlineIndex.Find(o)) {
+            return *index;
         }
     }
     return -1;
@@ -121,8 +119,13 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
         out.cameras.push_back({PoseOf(camera->GetTransform()), camera->fieldOfView, camera->nearClip,
             camera->farClip, camera->clearColor, camera->clearToSkybox});
     }
+    out.outlineIndex.Clear();
     for (const Outline* outline : drawables.Outlines()) {
-        out.outlines.push_back({outline->GetObject().Id(), outline->outlineColor, outline->dilateShift});
+        const Object* object = &outline->GetObject();
+        if (out.outlineIndex.Find(object) == nullptr) { // an object's first outline is the one drawn
+            out.outlineIndex[object] = static_cast<int>(out.outlines.size());
+        }
+        out.outlines.push_back({object->Id(), outline->outlineColor, outline->dilateShift});
     }
     for (const MeshRenderer* mesh : drawables.Meshes()) {
         if (!mesh->visible) {
@@ -136,7 +139,7 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
         m.localBounds = mesh->LocalBounds();
         m.material = &mesh->material;
         m.color = mesh->material.GetColor();
-        m.outline = OutlineOf(mesh->GetObject(), out.outlines);
+        m.outline = OutlineOf(mesh->GetObject(), out.outlineIndex);
     }
     for (const SpriteRenderer* sprite : drawables.Sprites()) {
         out.sprites.push_back({sprite->GetObject().Id(), PoseOf(sprite->GetTransform()), &sprite->sprite,

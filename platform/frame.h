@@ -17,6 +17,7 @@
 
 #include "platform/maths.h"
 #include "platform/object.h"
+#include "platform/pointer_map.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -129,6 +130,9 @@ struct FrameDescription {
 
     // Empties every list, keeping their storage.
     void Clear();
+
+    // Describing's own scratch: outlined objects to their outline's index.
+    PointerMap<int> outlineIndex;
 };
 
 // Fills out from the engine's live drawables and render settings.

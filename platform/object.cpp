@@ -16,34 +16,57 @@ Transform* Transform::Parent() const
     return p != nullptr ? &p->GetTransform() : nullptr;
 }
 
+void Transform::Invalidate(bool evenIfDirty)
+{
+    if (_cached == 0 && !evenIfDirty) {
+        return; // already stale, and so is everything below
+    }
+    _cached = 0;
+    for (Object* child : _object->Children()) {
+        child->GetTransform().Invalidate();
+    }
+}
+
 Vec3 Transform::Position() const
 {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->TransformPoint(_localPosition) : _localPosition;
+    if ((_cached & CachedPosition) == 0) {
+        const Transform* parent = Parent();
+        _position = parent != nullptr ? parent->TransformPoint(_localPosition) : _localPosition;
+        _cached |= CachedPosition;
+    }
+    return _position;
 }
 
 void Transform::SetPosition(const Vec3& p)
 {
     const Transform* parent = Parent();
-    _localPosition = parent != nullptr ? parent->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(p) : p);
 }
 
 Quat Transform::Rotation() const
 {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->Rotation() * _localRotation : _localRotation;
+    if ((_cached & CachedRotation) == 0) {
+        const Transform* parent = Parent();
+        _rotation = parent != nullptr ? parent->Rotation() * _localRotation : _localRotation;
+        _cached |= CachedRotation;
+    }
+    return _rotation;
 }
 
 void Transform::SetRotation(const Quat& q)
 {
     const Transform* parent = Parent();
-    _localRotation = parent != nullptr ? glm::normalize(glm::inverse(parent->Rotation()) * q) : q;
+    SetLocalRotation(parent != nullptr ? glm::normalize(glm::inverse(parent->Rotation()) * q) : q);
 }
 
 Vec3 Transform::LossyScale() const
 {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->LossyScale() * _localScale : _localScale;
+    if ((_cached & CachedScale) == 0) {
+        const Transform* parent = Parent();
+        _scale = parent != nullptr ? parent->LossyScale() * _localScale : _localScale;
+        _cached |= CachedScale;
+    }
+    return _scale;
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
@@ -166,6 +189,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays)
         _transform.SetLocalScale({worldScale.x / safe(parentScale.x), worldScale.y / safe(parentScale.y),
             worldScale.z / safe(parentScale.z)});
     }
+    _transform.Invalidate(true); // the chain above is another one now
     _engine->RefreshHierarchy(*this);
 }
 

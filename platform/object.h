@@ -55,11 +55,23 @@ public:
     Object& GetObject() const { return *_object; }
 
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vec3& p)
+    {
+        _localPosition = p;
+        Invalidate();
+    }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quat& q) { _localRotation = q; }
+    void SetLocalRotation(const Quat& q)
+    {
+        _localRotation = q;
+        Invalidate();
+    }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vec3& s) { _localScale = s; }
+    void SetLocalScale(const Vec3& s)
+    {
+        _localScale = s;
+        Invalidate();
+    }
 
     // World space.
     Vec3 Position() const;
@@ -82,11 +94,26 @@ public:
     int ChildCount() const;
     Transform* GetChild(int index) const;
 
+    // Forgets the cached world pose of this transform and everything below
+    // it; the engine calls it when the parent changes.
+    void Invalidate(bool evenIfDirty = false);
+
 private:
+    // World pose, worked out on first use after a change anywhere above.
+    // The same operations in the same order as walking the chain each time,
+    // so a cached value is bit for bit the value it stands for. A transform
+    // whose cache is stale has stale descendants too, so a change stops
+    // walking down at the first stale one.
+    enum CacheBits : std::uint8_t { CachedPosition = 1, CachedRotation = 2, CachedScale = 4 };
+
     Object* _object;
     Vec3 _localPosition {0.f};
     Quat _localRotation {1.f, 0.f, 0.f, 0.f};
     Vec3 _localScale {1.f};
+    mutable Vec3 _position {0.f};
+    mutable Quat _rotation {1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 _scale {1.f};
+    mutable std::uint8_t _cached = 0;
 };
 
 class Object {
