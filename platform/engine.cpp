@@ -137,6 +137,7 @@ void Engine::Frame(float realDeltaSeconds)
 
     // 2. input
     _input.BeginFrame();
+    _ui.InvalidateLayout(); // what moved since the last frame
     _pointers.Step(*this);
 
     // 3-4. first frames, then every frame
@@ -153,6 +154,7 @@ void Engine::Frame(float realDeltaSeconds)
 
     // 9. destruction, last
     RunDestroys();
+    _ui.InvalidateLayout(); // drawn as the frame left it
 }
 
 void Engine::RunStarts()
@@ -220,6 +222,7 @@ Object& Engine::CreateObject(std::string name, Object* parent)
     if (parent != nullptr) {
         object._parent = parent;
         parent->_children.push_back(&object);
+        _ui.MarkStructureDirty();
     } else if (scene != nullptr) {
         scene->_roots.push_back(&object);
     }
@@ -289,6 +292,7 @@ void Engine::DestroyNow(Object& object)
         --_liveObjects;
         _owned[id.index].reset();
     }
+    _ui.MarkStructureDirty();
 }
 
 void Engine::DestroySceneObjects(Scene& scene)

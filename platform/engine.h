@@ -33,6 +33,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace Platform {
 
@@ -76,6 +77,8 @@ public:
     // What there is to draw, and the particles and shakes that move it.
     Drawables& GetDrawables() { return _drawables; }
     const Drawables& GetDrawables() const { return _drawables; }
+    // The font and the cached UI layout.
+    UiSystem& GetUi() { return _ui; }
 
     // Objects
     // A new object in the scene being built (else the active scene), or
@@ -154,6 +157,7 @@ private:
     RenderSettings _renderSettings;
     // Before the objects, so they can still unlist themselves at teardown.
     Drawables _drawables;
+    UiSystem _ui;
 
     std::vector<std::unique_ptr<Object>> _owned; // by slot index
     int _liveObjects = 0;

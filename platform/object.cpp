@@ -190,6 +190,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays)
             worldScale.z / safe(parentScale.z)});
     }
     _transform.Invalidate(true); // the chain above is another one now
+    _engine->GetUi().MarkStructureDirty();
     _engine->RefreshHierarchy(*this);
 }
 
@@ -223,7 +224,10 @@ void Object::SetSiblingIndex(int index)
         std::rotate(to, from, from + 1);
     } else if (to > from) {
         std::rotate(from, from + 1, to + 1);
+    } else {
+        return;
     }
+    _engine->GetUi().MarkStructureDirty(); // drawing order
 }
 
 void Object::SetAsLastSibling()
@@ -237,6 +241,7 @@ void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t
     component->_hooks = hooks;
     Component& ref = *component;
     _components.push_back(std::move(component));
+    _engine->GetUi().MarkStructureDirty();
     _engine->OnComponentAttached(ref);
 }
 

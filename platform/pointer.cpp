@@ -1,5 +1,6 @@
 #include "platform/pointer.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "platform/engine.h"
@@ -82,6 +83,11 @@ void PointerSystem::Step(Engine& engine)
                 Release(engine, action.position, true);
             }
             break;
+        case PointerAction::Kind::Cancel:
+            if (_pressed) {
+                Release(engine, action.position, false);
+            }
+            break;
         }
     }
 }
@@ -111,6 +117,15 @@ void PointerSystem::Press(Engine& engine, Vec2 position)
     _data = {};
     _data.pressPosition = position;
     _last = position;
+    // Measured once per gesture, in the units of the canvas that would drag.
+    _thresholdPixels = dragThreshold > 0.f && std::isfinite(dragThreshold) ? dragThreshold : 0.f;
+    if (Object* drag = _dragTarget.Get()) {
+        if (const auto* rect = drag->GetComponent<RectTransform>()) {
+            if (const Canvas* canvas = rect->GetCanvas()) {
+                _thresholdPixels *= canvas->ScaleFactor();
+            }
+        }
+    }
     Fill(position);
     Send(_pressTarget, &IPointerDownHandler::OnPointerDown, _data);
 }
@@ -119,7 +134,7 @@ void PointerSystem::MoveTo(Vec2 position)
 {
     Fill(position);
     if (!_data.dragging) {
-        const float threshold = dragThreshold > 0.f ? dragThreshold : 0.f;
+        const float threshold = _thresholdPixels;
         const Vec2 travel = position - _data.pressPosition;
         // Without a live drag handler nothing drags, and a tap stays possible.
         if (glm::dot(travel, travel) <= threshold * threshold || _dragTarget.Get() == nullptr) {

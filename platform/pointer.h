@@ -8,11 +8,14 @@
 //         down, up or click handler (else with a drag handler), the drag
 //         target the nearest with a drag handler. PointerDown to the press
 //         target.
-//   Move  once the pointer is more than dragThreshold pixels from where it
-//         went down: BeginDrag to the drag target, then Drag on that and
-//         every later move.
+//   Move  once the pointer is more than dragThreshold UI units from where
+//         it went down: BeginDrag to the drag target, then Drag on that and
+//         every later move. UI units are the drag target's canvas's, so the
+//         same finger movement counts alike on a dense and a coarse screen.
 //   Up    PointerUp to the press target, EndDrag if dragging, and a click
 //         only if no drag began and the release is over the same target.
+//   Cancel (the system took the touch) PointerUp and EndDrag as for Up,
+//         never a click.
 // A handler whose component is disabled, or whose object is hidden or gone,
 // receives nothing; targets are held as references, never raw pointers.
 
@@ -73,7 +76,8 @@ public:
 
 class PointerSystem {
 public:
-    // Pixels the pointer must travel from its press before a drag begins.
+    // UI units the pointer must travel from its press before a drag begins
+    // (screen pixels when the drag target is under no canvas).
     float dragThreshold = 10.f;
 
     // Engine side: handles this frame's pointer actions, once per frame after input.
@@ -91,6 +95,9 @@ public:
     // Drops the gesture in progress without sending further events.
     void Cancel();
 
+    // The threshold in screen pixels for the gesture in progress.
+    float DragThresholdPixels() const { return _thresholdPixels; }
+
     // Whether the object has a live handler of the given interface.
     template <typename Handler> static bool HasHandler(const Object& object);
     // The object or its nearest ancestor with a live handler of any of the
@@ -107,6 +114,7 @@ private:
     Ref<Object> _pressTarget;
     Ref<Object> _dragTarget;
     Vec2 _last {0.f};
+    float _thresholdPixels = 10.f;
     bool _pressed = false;
 };
 

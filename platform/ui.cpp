@@ -8,67 +8,111 @@
 namespace Platform {
 namespace {
 
+using Detail::UiPlacement;
+
 // 0 to 1, with NaN read as 0 so one bad value cannot poison a colour.
 float Unit(float v)
 {
     return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
 }
 
-// Maps an element's own UI units to screen pixels: screen = origin + scale * local.
-struct Placement {
-    Vec2 origin {0.f};
-    Vec2 scale {1.f};
-    Rect local; // the own rectangle in own units
-};
-
-Rect ToScreen(const Placement& p)
+void Corners(const UiPlacement& p, const Rect& local, Vec2 (&out)[4])
 {
-    const Vec2 a = p.origin + p.scale * p.local.Min();
-    const Vec2 b = p.origin + p.scale * p.local.Max();
-    const Vec2 lo = glm::min(a, b);
-    const Vec2 hi = glm::max(a, b);
+    out[0] = p.origin + p.matrix * Vec2(local.x, local.y);
+    out[1] = p.origin + p.matrix * Vec2(local.x + local.width, local.y);
+    out[2] = p.origin + p.matrix * Vec2(local.x + local.width, local.y + local.height);
+    out[3] = p.origin + p.matrix * Vec2(local.x, local.y + local.height);
+}
+
+Rect BoundsOf(const Vec2 (&c)[4])
+{
+    Vec2 lo = c[0];
+    Vec2 hi = c[0];
+    for (const Vec2& v : c) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Placement ScreenPlacement(Engine& engine, float scaleFactor)
+Rect ToScreen(const UiPlacement& p)
+{
+    Vec2 c[4];
+    Corners(p, p.local, c);
+    return BoundsOf(c);
+}
+
+bool ToLocal(const UiPlacement& p, Vec2 screen, Vec2& local)
+{
+    const float det = glm::determinant(p.matrix);
+    if (!(std::fabs(det) > 1e-12f)) {
+        return false; // squashed flat (or NaN): no point maps back
+    }
+    local = glm::inverse(p.matrix) * (screen - p.origin);
+    return true;
+}
+
+bool Inside(const UiPlacement& p, Vec2 screen)
+{
+    Vec2 local;
+    return ToLocal(p, screen, local) && p.local.Contains(local);
+}
+
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    const Vec2 lo = glm::max(a.Min(), b.Min());
+    const Vec2 hi = glm::min(a.Max(), b.Max());
+    return {lo.x, lo.y, std::max(hi.x - lo.x, 0.f), std::max(hi.y - lo.y, 0.f)};
+}
+
+// The element's own turn and scale as seen on the screen: its local
+// rotation and scale, looked at along z.
+glm::mat2 OwnMatrix(const RectTransform& rect)
+{
+    const Transform& t = rect.GetTransform();
+    const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+    const Vec3 s = t.LocalScale();
+    return glm::mat2(Vec2(r[0][0], r[0][1]) * s.x, Vec2(r[1][0], r[1][1]) * s.y);
+}
+
+UiPlacement ScreenPlacement(Engine& engine, float scaleFactor)
 {
     const float w = static_cast<float>(std::max(engine.GetInput().ScreenWidth(), 0));
     const float h = static_cast<float>(std::max(engine.GetInput().ScreenHeight(), 0));
-    Placement p;
-    p.scale = Vec2(scaleFactor);
+    UiPlacement p;
+    p.matrix = glm::mat2(scaleFactor);
     p.local = {0.f, 0.f, w / scaleFactor, h / scaleFactor};
     return p;
 }
 
-Placement CanvasPlacement(const Canvas& canvas)
+UiPlacement CanvasPlacement(const Canvas& canvas)
 {
     return ScreenPlacement(canvas.GetEngine(), canvas.ScaleFactor());
 }
 
 // Places rect inside the parent's placement.
-Placement Place(const Placement& parent, const RectTransform& rect)
+UiPlacement Place(const UiPlacement& parent, const RectTransform& rect)
 {
     const Rect& pr = parent.local;
     const Vec2 aMin = pr.Min() + rect.anchorMin * pr.Size();
     const Vec2 aMax = pr.Min() + rect.anchorMax * pr.Size();
     const Vec2 size = (aMax - aMin) + rect.sizeDelta;
     const Vec2 pivotAt = aMin + (aMax - aMin) * rect.pivot + rect.anchoredPosition;
-    const Vec3 s = rect.GetTransform().LocalScale();
-    Placement p;
-    p.origin = parent.origin + parent.scale * pivotAt;
-    p.scale = parent.scale * Vec2(s.x, s.y);
+    UiPlacement p;
+    p.origin = parent.origin + parent.matrix * pivotAt;
+    p.matrix = parent.matrix * OwnMatrix(rect);
     p.local = {-rect.pivot.x * size.x, -rect.pivot.y * size.y, size.x, size.y};
     return p;
 }
 
-// The placement of the object's layout space: a canvas gives the screen, a
-// RectTransform its own rectangle, anything else passes its parent's on.
-Placement PlacementOf(const Object& object)
+// The placement of the object's layout space, walked up from the object:
+// for elements that no live canvas lays out.
+UiPlacement PlacementOf(const Object& object)
 {
     if (const Canvas* canvas = object.GetComponent<Canvas>()) {
         return CanvasPlacement(*canvas);
     }
-    Placement parent;
+    UiPlacement parent;
     if (object.Parent() != nullptr) {
         parent = PlacementOf(*object.Parent());
     } else {
@@ -80,77 +124,34 @@ Placement PlacementOf(const Object& object)
     return parent;
 }
 
-template <typename T> T* LiveComponent(const Object& object)
-{
-    for (const auto& c : object.Components()) {
-        if (c->IsActiveAndEnabled()) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // Alpha and flags of the live groups on this one object.
 struct GroupState {
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;
-};
 
-GroupState GroupsOn(const Object& object)
-{
-    GroupState s;
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) {
-            continue;
-        }
-        if (const auto* g = dynamic_cast<const AlphaGroup*>(c.get())) {
-            s.alpha *= Unit(g->alpha);
-            s.interactable = s.interactable && g->interactable;
-            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-        }
+    void Add(const AlphaGroup& g)
+    {
+        alpha *= Unit(g.alpha);
+        interactable = interactable && g.interactable;
+        blocksRaycasts = blocksRaycasts && g.blocksRaycasts;
     }
-    return s;
-}
+};
 
 GroupState GroupsAbove(const Object* object)
 {
     GroupState s;
     for (const Object* o = object; o != nullptr; o = o->Parent()) {
-        const GroupState here = GroupsOn(*o);
-        s.alpha *= here.alpha;
-        s.interactable = s.interactable && here.interactable;
-        s.blocksRaycasts = s.blocksRaycasts && here.blocksRaycasts;
+        for (const auto& c : o->Components()) {
+            if (!c->IsActiveAndEnabled()) {
+                continue;
+            }
+            if (const auto* g = dynamic_cast<const AlphaGroup*>(c.get())) {
+                s.Add(*g);
+            }
+        }
     }
     return s;
-}
-
-bool TakesPointers(const Object& object)
-{
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) {
-            continue;
-        }
-        const Component* p = c.get();
-        if (const auto* image = dynamic_cast<const Image*>(p); image != nullptr && image->raycastTarget) {
-            return true;
-        }
-        if (const auto* text = dynamic_cast<const TextLabel*>(p);
-            text != nullptr && text->raycastTarget && !text->inWorld) {
-            return true;
-        }
-        if (dynamic_cast<const IPointerDownHandler*>(p) != nullptr
-            || dynamic_cast<const IPointerUpHandler*>(p) != nullptr
-            || dynamic_cast<const IPointerClickHandler*>(p) != nullptr
-            || dynamic_cast<const IBeginDragHandler*>(p) != nullptr
-            || dynamic_cast<const IDragHandler*>(p) != nullptr
-            || dynamic_cast<const IEndDragHandler*>(p) != nullptr) {
-            return true;
-        }
-    }
-    return false;
 }
 
 Colour Faded(Colour c, float alpha)
@@ -164,81 +165,37 @@ Colour Tinted(Colour c, const Colour& tint)
     return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
 }
 
-// Depth first, a parent before its children: the drawing order.
-void Collect(const Object& object, const Placement& parent, float parentAlpha, bool isRoot, int sortOrder,
-    Ui::DrawList& out)
+bool IsPointerHandler(const Component* p)
 {
-    if (!object.ActiveSelf()) {
-        return;
-    }
-    if (!isRoot && object.GetComponent<Canvas>() != nullptr) {
-        return; // a nested canvas is a layer of its own, drawn only while it is enabled
-    }
-    const float alpha = parentAlpha * GroupsOn(object).alpha;
-    const RectTransform* rect = object.GetComponent<RectTransform>();
-    Placement placed = parent;
-    if (!isRoot && rect != nullptr) {
-        placed = Place(parent, *rect);
-    }
-    if (isRoot || rect != nullptr) {
-        const Rect screen = ToScreen(placed);
-        const Button* button = LiveComponent<Button>(object);
-        for (const auto& c : object.Components()) {
-            if (!c->IsActiveAndEnabled()) {
-                continue;
-            }
-            if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                Colour colour = Faded(image->color, alpha);
-                if (button != nullptr && !button->IsInteractable()) {
-                    colour = Tinted(colour, button->disabledTint);
-                }
-                if (colour.a > 0.f) {
-                    out.items.push_back(
-                        {Ui::DrawKind::Image, screen, colour, image, nullptr, 0.f, sortOrder});
-                }
-            } else if (const auto* text = dynamic_cast<const TextLabel*>(c.get())) {
-                const Colour colour = Faded(text->color, alpha);
-                if (!text->inWorld && colour.a > 0.f && !text->text.empty()) {
-                    out.items.push_back({Ui::DrawKind::Text, screen, colour, nullptr, text,
-                        text->fontSize * std::fabs(placed.scale.y), sortOrder});
-                }
-            }
-        }
-    }
-    // Index loop: the list is read, never changed, but keep it cheap.
-    const auto& children = object.Children();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Collect(*children[i], placed, alpha, false, sortOrder, out);
-    }
+    return dynamic_cast<const IPointerDownHandler*>(p) != nullptr
+        || dynamic_cast<const IPointerUpHandler*>(p) != nullptr
+        || dynamic_cast<const IPointerClickHandler*>(p) != nullptr
+        || dynamic_cast<const IBeginDragHandler*>(p) != nullptr
+        || dynamic_cast<const IDragHandler*>(p) != nullptr
+        || dynamic_cast<const IEndDragHandler*>(p) != nullptr;
 }
 
-// Topmost hit in the subtree: children last to first, then the object.
-Object* Hit(Object& object, const Placement& parent, bool isRoot, Vec2 point)
+float Degrees(const glm::mat2& m)
 {
-    if (!object.ActiveSelf()) {
-        return nullptr;
+    return glm::degrees(std::atan2(m[0][1], m[0][0]));
+}
+
+// Sets the element's rectangle to the safe area as seen from its parent.
+void FitSafeArea(RectTransform& rect, const UiPlacement& parent, const Rect& safe, const SafeAreaFitter& fit)
+{
+    Vec2 a;
+    Vec2 b;
+    const Vec2 size = parent.local.Size();
+    if (!(size.x > 0.f && size.y > 0.f) || !ToLocal(parent, safe.Min(), a)
+        || !ToLocal(parent, safe.Max(), b)) {
+        return;
     }
-    if (!isRoot && object.GetComponent<Canvas>() != nullptr) {
-        return nullptr;
-    }
-    if (!GroupsOn(object).blocksRaycasts) {
-        return nullptr;
-    }
-    const RectTransform* rect = object.GetComponent<RectTransform>();
-    Placement placed = parent;
-    if (!isRoot && rect != nullptr) {
-        placed = Place(parent, *rect);
-    }
-    const auto& children = object.Children();
-    for (std::size_t i = children.size(); i-- > 0;) {
-        if (Object* hit = Hit(*children[i], placed, false, point)) {
-            return hit;
-        }
-    }
-    if ((isRoot || rect != nullptr) && TakesPointers(object) && ToScreen(placed).Contains(point)) {
-        return &object;
-    }
-    return nullptr;
+    const Vec2 lo = (glm::min(a, b) - parent.local.Min()) / size;
+    const Vec2 hi = (glm::max(a, b) - parent.local.Min()) / size;
+    rect.anchorMin = {fit.left ? lo.x : 0.f, fit.bottom ? lo.y : 0.f};
+    rect.anchorMax = {fit.right ? hi.x : 1.f, fit.top ? hi.y : 1.f};
+    rect.sizeDelta = {0.f, 0.f};
+    rect.anchoredPosition = {0.f, 0.f};
 }
 
 Object* FindIn(Object& object, std::string_view name)
@@ -256,6 +213,17 @@ Object* FindIn(Object& object, std::string_view name)
     }
     return nullptr;
 }
+
+// While a pass runs, queries from layout groups read what is there.
+struct PassGuard {
+    bool& flag;
+    explicit PassGuard(bool& f)
+        : flag(f)
+    {
+        flag = true;
+    }
+    ~PassGuard() { flag = false; }
+};
 
 } // namespace
 
@@ -304,6 +272,17 @@ void Canvas::OnDisable()
 
 // ---- RectTransform --------------------------------------------------------
 
+const UiPlacement& RectTransform::Placement() const
+{
+    Engine& engine = GetEngine();
+    UiSystem& ui = engine.GetUi();
+    ui.EnsureLayout(engine);
+    if (_layoutStamp != ui.LayoutVersion()) {
+        _placed = PlacementOf(GetObject()); // not under a live canvas
+    }
+    return _placed;
+}
+
 Vec2 RectTransform::Size() const
 {
     return LocalRect().Size();
@@ -311,12 +290,28 @@ Vec2 RectTransform::Size() const
 
 Rect RectTransform::LocalRect() const
 {
-    return PlacementOf(GetObject()).local;
+    return Placement().local;
 }
 
 Rect RectTransform::ScreenRect() const
 {
-    return ToScreen(PlacementOf(GetObject()));
+    return ToScreen(Placement());
+}
+
+void RectTransform::ScreenCorners(Vec2 (&out)[4]) const
+{
+    const UiPlacement& p = Placement();
+    Corners(p, p.local, out);
+}
+
+bool RectTransform::Contains(Vec2 screenPoint) const
+{
+    return Inside(Placement(), screenPoint);
+}
+
+bool RectTransform::ScreenToLocal(Vec2 screenPoint, Vec2& local) const
+{
+    return ToLocal(Placement(), screenPoint, local);
 }
 
 Vec3 RectTransform::AnchoredPosition3D() const
@@ -358,7 +353,7 @@ Canvas* RectTransform::GetCanvas() const
     return nullptr;
 }
 
-// ---- Image, Button -------------------------------------------------------
+// ---- Image, TextLabel, Button ------------------------------------------------
 
 const char* ToString(FillMethod value)
 {
@@ -378,29 +373,33 @@ void Image::SetFillAmount(float amount)
     _fillAmount = Unit(amount);
 }
 
-const char* ToString(TextAlignment value)
+void TextLabel::Layout(TextLayout& out) const
 {
-    switch (value) {
-    case TextAlignment::TopLeft:
-        return "TopLeft";
-    case TextAlignment::Top:
-        return "Top";
-    case TextAlignment::TopRight:
-        return "TopRight";
-    case TextAlignment::Left:
-        return "Left";
-    case TextAlignment::Centre:
-        return "Centre";
-    case TextAlignment::Right:
-        return "Right";
-    case TextAlignment::BottomLeft:
-        return "BottomLeft";
-    case TextAlignment::Bottom:
-        return "Bottom";
-    case TextAlignment::BottomRight:
-        return "BottomRight";
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.alignment = alignment;
+    style.lineSpacing = lineSpacing;
+    Rect area;
+    const RectTransform* rect = inWorld ? nullptr : GetComponent<RectTransform>();
+    if (rect != nullptr) {
+        area = rect->LocalRect();
+        style.wrap = wrap;
+    } else {
+        style.wrap = false; // around the object's origin
     }
-    return "Unknown";
+    GetEngine().GetUi().GetFont().Layout(text, style, area, out);
+}
+
+Vec2 TextLabel::PreferredSize() const
+{
+    const Font& font = GetEngine().GetUi().GetFont();
+    const Vec2 one = font.Measure(text, fontSize);
+    if (lineSpacing == 1.f || one.y <= fontSize) {
+        return one;
+    }
+    // More lines than one: the spacing stretches the gaps between them.
+    const float lines = std::round((one.y - fontSize) / fontSize) + 1.f;
+    return {one.x, fontSize * lineSpacing * lines};
 }
 
 TextLabel::~TextLabel()
@@ -428,6 +427,464 @@ void Button::OnPointerClick(const PointerEventData&)
     if (IsActiveAndEnabled() && IsInteractable()) {
         onClick.Raise();
     }
+}
+
+// ---- layout groups ---------------------------------------------------------
+
+const char* ToString(GridConstraint value)
+{
+    switch (value) {
+    case GridConstraint::Flexible:
+        return "Flexible";
+    case GridConstraint::FixedColumnCount:
+        return "FixedColumnCount";
+    case GridConstraint::FixedRowCount:
+        return "FixedRowCount";
+    }
+    return "Unknown";
+}
+
+void LayoutGroup::Place(RectTransform& child, float left, float top, Vec2 size)
+{
+    child.anchorMin = {0.f, 1.f};
+    child.anchorMax = {0.f, 1.f};
+    child.sizeDelta = size;
+    child.anchoredPosition = {left + child.pivot.x * size.x, -top - (1.f - child.pivot.y) * size.y};
+}
+
+Vec2 LayoutGroup::CurrentSize(const RectTransform& child, Vec2 groupSize)
+{
+    return (child.anchorMax - child.anchorMin) * groupSize + child.sizeDelta;
+}
+
+void RowLayoutGroup::Arrange(Vec2 size, const std::vector<RectTransform*>& children)
+{
+    if (children.empty()) {
+        return;
+    }
+    const Vec2 inner {size.x - padding.left - padding.right, size.y - padding.top - padding.bottom};
+    auto sizeOf = [&](const RectTransform& child) {
+        Vec2 s = CurrentSize(child, size);
+        if (stretchAcross) {
+            (_vertical ? s.x : s.y) = _vertical ? inner.x : inner.y;
+        }
+        return s;
+    };
+    float total = spacing * static_cast<float>(children.size() - 1);
+    for (const RectTransform* child : children) {
+        const Vec2 s = sizeOf(*child);
+        total += _vertical ? s.y : s.x;
+    }
+    const float across = HorizontalFraction(childAlignment);
+    const float down = VerticalFractionFromTop(childAlignment);
+    if (_vertical) {
+        float top = padding.top + (inner.y - total) * down;
+        for (RectTransform* child : children) {
+            const Vec2 s = sizeOf(*child);
+            Place(*child, padding.left + (inner.x - s.x) * across, top, s);
+            top += s.y + spacing;
+        }
+    } else {
+        float left = padding.left + (inner.x - total) * across;
+        for (RectTransform* child : children) {
+            const Vec2 s = sizeOf(*child);
+            Place(*child, left, padding.top + (inner.y - s.y) * down, s);
+            left += s.x + spacing;
+        }
+    }
+}
+
+void GridLayoutGroup::Grid(int childCount, float innerWidth, int& columns, int& rows) const
+{
+    const int n = std::max(childCount, 1);
+    const int count = std::max(constraintCount, 1);
+    switch (constraint) {
+    case GridConstraint::FixedColumnCount:
+        columns = count;
+        break;
+    case GridConstraint::FixedRowCount:
+        columns = (n + count - 1) / count;
+        break;
+    case GridConstraint::Flexible:
+    default: {
+        const float pitch = cellSize.x + spacing.x;
+        const float fit = pitch > 0.f ? std::floor((innerWidth + spacing.x) / pitch) : static_cast<float>(n);
+        // NaN and huge values stay in range before the conversion.
+        columns = fit >= 1.f ? static_cast<int>(std::min(fit, static_cast<float>(n))) : 1;
+        break;
+    }
+    }
+    columns = std::clamp(columns, 1, n);
+    rows = (n + columns - 1) / columns;
+}
+
+void GridLayoutGroup::Arrange(Vec2 size, const std::vector<RectTransform*>& children)
+{
+    if (children.empty()) {
+        return;
+    }
+    const Vec2 inner {size.x - padding.left - padding.right, size.y - padding.top - padding.bottom};
+    int columns = 1;
+    int rows = 1;
+    const int n = static_cast<int>(children.size());
+    Grid(n, inner.x, columns, rows);
+    const Vec2 block {static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x,
+        static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y};
+    const float left = padding.left + (inner.x - block.x) * HorizontalFraction(childAlignment);
+    const float top = padding.top + (inner.y - block.y) * VerticalFractionFromTop(childAlignment);
+    for (int k = 0; k < n; ++k) {
+        const int column = k % columns;
+        const int row = k / columns;
+        Place(*children[static_cast<std::size_t>(k)],
+            left + static_cast<float>(column) * (cellSize.x + spacing.x),
+            top + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize);
+    }
+}
+
+// ---- the layout and its walks ----------------------------------------------------
+
+void UiSystem::RebuildStructure(Engine& engine)
+{
+    (void)engine;
+    _nodes.clear();
+    _parts.clear();
+    _layers.clear();
+    for (Canvas* canvas : _canvasScratch) {
+        Layer layer;
+        layer.canvas = canvas;
+        layer.begin = static_cast<std::uint32_t>(_nodes.size());
+        AddSubtree(canvas->GetObject(), -1, true);
+        layer.end = static_cast<std::uint32_t>(_nodes.size());
+        _layers.push_back(layer);
+    }
+    _structureDirty = false;
+}
+
+void UiSystem::AddSubtree(Object& object, int parent, bool isRoot)
+{
+    if (!isRoot && object.GetComponent<Canvas>() != nullptr) {
+        return; // a nested canvas is a layer of its own, drawn only while it is enabled
+    }
+    Node node;
+    node.object = &object;
+    node.parent = parent;
+    node.rect = isRoot ? nullptr : object.GetComponent<RectTransform>();
+    node.firstPart = static_cast<std::uint32_t>(_parts.size());
+    // What each component is, worked out once here instead of every frame.
+    for (const auto& owned : object.Components()) {
+        Component* c = owned.get();
+        if (dynamic_cast<Image*>(c) != nullptr) {
+            _parts.push_back({PartKind::Image, c});
+        } else if (dynamic_cast<TextLabel*>(c) != nullptr) {
+            _parts.push_back({PartKind::Text, c});
+        } else if (dynamic_cast<AlphaGroup*>(c) != nullptr) {
+            _parts.push_back({PartKind::Group, c});
+        } else if (dynamic_cast<RectMask*>(c) != nullptr) {
+            _parts.push_back({PartKind::Mask, c});
+        } else if (dynamic_cast<LayoutGroup*>(c) != nullptr) {
+            _parts.push_back({PartKind::Layout, c});
+        } else if (dynamic_cast<SafeAreaFitter*>(c) != nullptr) {
+            _parts.push_back({PartKind::SafeArea, c});
+        }
+        if (dynamic_cast<Button*>(c) != nullptr) {
+            _parts.push_back({PartKind::Button, c});
+        }
+        if (IsPointerHandler(c)) {
+            _parts.push_back({PartKind::Handler, c});
+        }
+    }
+    node.partCount = static_cast<std::uint32_t>(_parts.size()) - node.firstPart;
+    const int index = static_cast<int>(_nodes.size());
+    _nodes.push_back(node);
+    // Index loop: the list is read, never changed.
+    const auto& children = object.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        AddSubtree(*children[i], index, false);
+    }
+}
+
+void UiSystem::EnsureLayout(Engine& engine)
+{
+    if (_inPass) {
+        return;
+    }
+    Ui::Canvases(engine, _canvasScratch);
+    bool sameLayers = _canvasScratch.size() == _layers.size();
+    for (std::size_t i = 0; sameLayers && i < _layers.size(); ++i) {
+        sameLayers = _layers[i].canvas == _canvasScratch[i];
+    }
+    if (!sameLayers) {
+        MarkStructureDirty();
+    }
+    const Input& input = engine.GetInput();
+    if (input.ScreenWidth() != _screenWidth || input.ScreenHeight() != _screenHeight
+        || !(input.SafeArea() == _safeArea)) {
+        _layoutValid = false;
+    }
+    if (_structureDirty) {
+        RebuildStructure(engine);
+    }
+    if (!_layoutValid) {
+        LayOut(engine);
+    }
+}
+
+void UiSystem::UpdateLayout(Engine& engine)
+{
+    InvalidateLayout();
+    EnsureLayout(engine);
+}
+
+void UiSystem::LayOut(Engine& engine)
+{
+    PassGuard guard(_inPass);
+    ++_version;
+    const Input& input = engine.GetInput();
+    _screenWidth = input.ScreenWidth();
+    _screenHeight = input.ScreenHeight();
+    _safeArea = input.SafeArea();
+    for (const Layer& layer : _layers) {
+        const Object& root = layer.canvas->GetObject();
+        const UiPlacement rootPlacement = CanvasPlacement(*layer.canvas);
+        const GroupState above = root.Parent() != nullptr ? GroupsAbove(root.Parent()) : GroupState {};
+        for (std::uint32_t i = layer.begin; i < layer.end; ++i) {
+            Node& n = _nodes[i];
+            const Node* parent = n.parent >= 0 ? &_nodes[static_cast<std::size_t>(n.parent)] : nullptr;
+            n.visible = (parent == nullptr || parent->visible) && n.object->ActiveSelf();
+            GroupState groups;
+            const Part* layout = nullptr;
+            bool mask = false;
+            for (std::uint32_t k = 0; k < n.partCount; ++k) {
+                const Part& part = _parts[n.firstPart + k];
+                if (!part.component->IsActiveAndEnabled()) {
+                    continue;
+                }
+                switch (part.kind) {
+                case PartKind::Group:
+                    groups.Add(*static_cast<const AlphaGroup*>(part.component));
+                    break;
+                case PartKind::Mask:
+                    mask = true;
+                    break;
+                case PartKind::Layout:
+                    layout = &part;
+                    break;
+                case PartKind::SafeArea:
+                    if (n.rect != nullptr && parent != nullptr) {
+                        FitSafeArea(*n.rect, parent->placed, _safeArea,
+                            *static_cast<const SafeAreaFitter*>(part.component));
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (parent == nullptr) {
+                n.placed = rootPlacement;
+                n.alpha = above.alpha * groups.alpha;
+                n.blocks = above.blocksRaycasts && groups.blocksRaycasts;
+                n.interactable = above.interactable && groups.interactable;
+                n.clipped = false;
+            } else {
+                n.placed = n.rect != nullptr ? Place(parent->placed, *n.rect) : parent->placed;
+                n.alpha = parent->alpha * groups.alpha;
+                n.blocks = parent->blocks && groups.blocksRaycasts;
+                n.interactable = parent->interactable && groups.interactable;
+                n.clipped = parent->clipped;
+                n.clip = parent->clip;
+            }
+            if (n.rect != nullptr) {
+                n.rect->_placed = n.placed;
+                n.rect->_layoutStamp = _version;
+            }
+            const bool hasRectangle = parent == nullptr || n.rect != nullptr;
+            if (mask && hasRectangle) {
+                const Rect own = ToScreen(n.placed);
+                n.clip = n.clipped ? Intersect(n.clip, own) : own;
+                n.clipped = true;
+            }
+            if (layout != nullptr && hasRectangle) {
+                // The children follow in the node list: each child's subtree
+                // is skipped by walking to the next node with this parent.
+                _childScratch.clear();
+                for (std::uint32_t j = i + 1; j < layer.end && _nodes[j].parent >= static_cast<int>(i); ++j) {
+                    const Node& child = _nodes[j];
+                    if (child.parent == static_cast<int>(i) && child.rect != nullptr
+                        && child.object->ActiveSelf()) {
+                        _childScratch.push_back(child.rect);
+                    }
+                }
+                static_cast<LayoutGroup*>(layout->component)->Arrange(n.placed.local.Size(), _childScratch);
+            }
+        }
+    }
+    _layoutValid = true;
+}
+
+bool UiSystem::TakesPointers(const Node& node) const
+{
+    for (std::uint32_t k = 0; k < node.partCount; ++k) {
+        const Part& part = _parts[node.firstPart + k];
+        if (!part.component->IsActiveAndEnabled()) {
+            continue;
+        }
+        switch (part.kind) {
+        case PartKind::Image:
+            if (static_cast<const Image*>(part.component)->raycastTarget) {
+                return true;
+            }
+            break;
+        case PartKind::Text: {
+            const auto* text = static_cast<const TextLabel*>(part.component);
+            if (text->raycastTarget && !text->inWorld) {
+                return true;
+            }
+            break;
+        }
+        case PartKind::Handler:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void UiSystem::AddText(
+    const Node& node, const TextLabel& label, Colour colour, int sortOrder, Ui::DrawList& out)
+{
+    TextStyle style;
+    style.fontSize = label.fontSize;
+    style.alignment = label.alignment;
+    style.wrap = label.wrap;
+    style.lineSpacing = label.lineSpacing;
+    _font.Layout(label.text, style, node.placed.local, _textScratch);
+    Ui::DrawItem item;
+    item.kind = Ui::DrawKind::Text;
+    Corners(node.placed, node.placed.local, item.corners);
+    item.rect = BoundsOf(item.corners);
+    item.rotation = Degrees(node.placed.matrix);
+    item.color = colour;
+    item.text = &label;
+    item.fontPixels = label.fontSize * glm::length(node.placed.matrix[1]);
+    item.clipped = node.clipped;
+    item.clip = node.clip;
+    item.sortOrder = sortOrder;
+    item.firstGlyph = static_cast<std::uint32_t>(out.glyphs.size());
+    for (const LaidGlyph& g : _textScratch.glyphs) {
+        Ui::DrawGlyph drawn;
+        Corners(node.placed, g.box, drawn.corners);
+        drawn.uvMin = g.uvMin;
+        drawn.uvMax = g.uvMax;
+        out.glyphs.push_back(drawn);
+    }
+    item.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - item.firstGlyph;
+    out.items.push_back(item);
+}
+
+void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
+{
+    EnsureLayout(engine);
+    out.Clear();
+    out.font = &_font;
+    for (const Layer& layer : _layers) {
+        const int sortOrder = layer.canvas->sortOrder;
+        for (std::uint32_t i = layer.begin; i < layer.end; ++i) {
+            const Node& n = _nodes[i];
+            if (!n.visible || (n.parent >= 0 && n.rect == nullptr)) {
+                continue;
+            }
+            const Button* button = nullptr;
+            for (std::uint32_t k = 0; k < n.partCount && button == nullptr; ++k) {
+                const Part& part = _parts[n.firstPart + k];
+                if (part.kind == PartKind::Button && part.component->IsActiveAndEnabled()) {
+                    button = static_cast<const Button*>(part.component);
+                }
+            }
+            const bool tinted = button != nullptr && !(button->interactable && n.interactable);
+            for (std::uint32_t k = 0; k < n.partCount; ++k) {
+                const Part& part = _parts[n.firstPart + k];
+                if (!part.component->IsActiveAndEnabled()) {
+                    continue;
+                }
+                if (part.kind == PartKind::Image) {
+                    const auto* image = static_cast<const Image*>(part.component);
+                    Colour colour = Faded(image->color, n.alpha);
+                    if (tinted) {
+                        colour = Tinted(colour, button->disabledTint);
+                    }
+                    if (colour.a > 0.f) {
+                        Ui::DrawItem item;
+                        item.kind = Ui::DrawKind::Image;
+                        Corners(n.placed, n.placed.local, item.corners);
+                        item.rect = BoundsOf(item.corners);
+                        item.rotation = Degrees(n.placed.matrix);
+                        item.color = colour;
+                        item.image = image;
+                        item.clipped = n.clipped;
+                        item.clip = n.clip;
+                        item.sortOrder = sortOrder;
+                        out.items.push_back(item);
+                    }
+                } else if (part.kind == PartKind::Text) {
+                    const auto* label = static_cast<const TextLabel*>(part.component);
+                    const Colour colour = Faded(label->color, n.alpha);
+                    if (!label->inWorld && colour.a > 0.f && !label->text.empty()) {
+                        AddText(n, *label, colour, sortOrder, out);
+                    }
+                }
+            }
+        }
+    }
+    for (const TextLabel* label : engine.GetDrawables().Labels()) {
+        if (!label->inWorld) {
+            continue;
+        }
+        const Colour colour = Faded(label->color, Ui::EffectiveAlpha(label->GetObject()));
+        if (colour.a <= 0.f || label->text.empty()) {
+            continue;
+        }
+        TextStyle style;
+        style.fontSize = label->fontSize;
+        style.alignment = label->alignment;
+        style.wrap = false;
+        style.lineSpacing = label->lineSpacing;
+        _font.Layout(label->text, style, Rect {}, _textScratch);
+        const Transform& t = label->GetTransform();
+        Ui::WorldText world {label, t.Position(), t.Rotation(), t.LossyScale(), colour};
+        world.firstGlyph = static_cast<std::uint32_t>(out.worldGlyphs.size());
+        for (const LaidGlyph& g : _textScratch.glyphs) {
+            Ui::DrawGlyph drawn;
+            Corners(UiPlacement {}, g.box, drawn.corners);
+            drawn.uvMin = g.uvMin;
+            drawn.uvMax = g.uvMax;
+            out.worldGlyphs.push_back(drawn);
+        }
+        world.glyphCount = static_cast<std::uint32_t>(out.worldGlyphs.size()) - world.firstGlyph;
+        out.worldTexts.push_back(world);
+    }
+}
+
+Object* UiSystem::Raycast(Engine& engine, Vec2 screenPoint)
+{
+    EnsureLayout(engine);
+    for (std::size_t l = _layers.size(); l-- > 0;) {
+        const Layer& layer = _layers[l];
+        // Reverse drawing order: later siblings and children first.
+        for (std::uint32_t i = layer.end; i-- > layer.begin;) {
+            const Node& n = _nodes[i];
+            if (!n.visible || !n.blocks || (n.parent >= 0 && n.rect == nullptr)) {
+                continue;
+            }
+            if (n.clipped && !n.clip.Contains(screenPoint)) {
+                continue;
+            }
+            if (TakesPointers(n) && Inside(n.placed, screenPoint)) {
+                return n.object;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // ---- Ui --------------------------------------------------------------------
@@ -464,41 +921,17 @@ void Canvases(const Engine& engine, std::vector<Canvas*>& out)
 
 void BuildDrawList(Engine& engine, DrawList& out)
 {
-    out.Clear();
-    auto& canvases = engine.GetDrawables().CanvasScratch();
-    Canvases(engine, canvases);
-    for (const Canvas* canvas : canvases) {
-        const Object& root = canvas->GetObject();
-        const float above = root.Parent() != nullptr ? GroupsAbove(root.Parent()).alpha : 1.f;
-        Collect(root, CanvasPlacement(*canvas), above, true, canvas->sortOrder, out);
-    }
-    for (const TextLabel* label : engine.GetDrawables().Labels()) {
-        if (!label->inWorld) {
-            continue;
-        }
-        const Colour colour = Faded(label->color, EffectiveAlpha(label->GetObject()));
-        if (colour.a <= 0.f || label->text.empty()) {
-            continue;
-        }
-        const Transform& t = label->GetTransform();
-        out.worldTexts.push_back({label, t.Position(), t.Rotation(), t.LossyScale(), colour});
-    }
+    engine.GetUi().BuildDrawList(engine, out);
+}
+
+void UpdateLayout(Engine& engine)
+{
+    engine.GetUi().UpdateLayout(engine);
 }
 
 Object* Raycast(Engine& engine, Vec2 screenPoint)
 {
-    auto& canvases = engine.GetDrawables().CanvasScratch();
-    Canvases(engine, canvases);
-    for (std::size_t i = canvases.size(); i-- > 0;) {
-        Object& root = canvases[i]->GetObject();
-        if (root.Parent() != nullptr && !GroupsAbove(root.Parent()).blocksRaycasts) {
-            continue;
-        }
-        if (Object* hit = Hit(root, CanvasPlacement(*canvases[i]), true, screenPoint)) {
-            return hit;
-        }
-    }
-    return nullptr;
+    return engine.GetUi().Raycast(engine, screenPoint);
 }
 
 float EffectiveAlpha(const Object& object)
@@ -535,7 +968,10 @@ Object* FindByName(Engine& engine, std::string_view name)
 
 Vec2 Centre(const RectTransform& rect)
 {
-    return rect.ScreenRect().Centre();
+    // The middle of the element's own rectangle, wherever it is turned.
+    Vec2 c[4];
+    rect.ScreenCorners(c);
+    return (c[0] + c[2]) * 0.5f;
 }
 
 } // namespace Ui

@@ -1,14 +1,27 @@
 #pragma once
 // UI elements: layout rectangles under a canvas, images, alpha groups, text
-// labels (on screen and in the world) and buttons, plus the draw list the
-// renderer reads and the look-ups that automation uses.
+// labels (on screen and in the world), buttons, masks, layout groups and the
+// safe area, plus the draw list the renderer reads and the look-ups that
+// automation uses.
 //
 // Layout: a RectTransform is placed inside its parent's rectangle (the
 // nearest ancestor RectTransform, or the canvas, whose rectangle is the
 // whole screen). Anchors are fractions of the parent's rectangle, the pivot
 // a fraction of the element's own, sizes and positions are UI units; the
-// canvas scales UI units to screen pixels. Screen rectangles are in pixels
-// with the origin at the bottom left, like the pointer input.
+// canvas scales UI units to screen pixels. The object's local scale and
+// rotation apply about the pivot (a turn about z spins the element on the
+// screen). Screen positions are in pixels with the origin at the bottom
+// left, like the pointer input.
+//
+// The layout is worked out once and cached: layout groups and safe-area
+// panels set their children's rectangles, then every element's place on
+// screen is computed top down. Drawing, hit-testing and every rectangle
+// query read that cache. It is worked out again when first asked after the
+// hierarchy changed (objects made, destroyed, moved or reordered, components
+// added, canvases switched), after the screen or its safe area changed, and
+// at the start and the end of every frame. A value written by hand in the
+// middle of a frame (an anchored position, a scale) therefore shows in
+// queries from the next frame on; Ui::UpdateLayout makes it show at once.
 //
 // Drawing order: canvases by sort order (ties in the order they were
 // enabled), within a canvas depth first: a parent, then its children in
@@ -20,6 +33,7 @@
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/font.h"
 #include "platform/maths.h"
 #include "platform/object.h"
 #include "platform/pointer.h"
@@ -29,22 +43,14 @@ namespace Platform {
 
 class Engine;
 
-// An axis-aligned rectangle; x, y is its bottom-left corner.
-struct Rect {
-    float x = 0.f;
-    float y = 0.f;
-    float width = 0.f;
-    float height = 0.f;
-
-    Vec2 Min() const { return {x, y}; }
-    Vec2 Max() const { return {x + width, y + height}; }
-    Vec2 Size() const { return {width, height}; }
-    Vec2 Centre() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    // Edges included.
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
-
-    friend bool operator==(const Rect&, const Rect&) = default;
+namespace Detail {
+// Maps an element's own UI units to screen pixels: screen = origin + matrix * local.
+struct UiPlacement {
+    Vec2 origin {0.f};
+    glm::mat2 matrix {1.f};
+    Rect local; // the own rectangle in own units, relative to the pivot
 };
+} // namespace Detail
 
 // Root of a screen hierarchy. Its rectangle is the whole screen; nested
 // canvases start a layout root and a drawing layer of their own.
@@ -79,10 +85,17 @@ public:
     Vec2 Size() const;
     // The own rectangle in own UI units, relative to the pivot.
     Rect LocalRect() const;
-    // The rectangle on screen, in pixels, through the chain of parents
-    // (object scale included).
+    // The smallest screen rectangle, in pixels, around the element as it is
+    // drawn (parents' scale and rotation included).
     Rect ScreenRect() const;
-    bool Contains(Vec2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
+    // The element's corners on screen, in pixels: bottom left, bottom right,
+    // top right, top left of its own rectangle.
+    void ScreenCorners(Vec2 (&out)[4]) const;
+    // Inside the element as it is drawn, rotation included.
+    bool Contains(Vec2 screenPoint) const;
+    // The screen point in own UI units relative to the pivot; false when the
+    // element is squashed flat (no point maps back).
+    bool ScreenToLocal(Vec2 screenPoint, Vec2& local) const;
 
     // Anchored position with the object's local z.
     Vec3 AnchoredPosition3D() const;
@@ -93,6 +106,13 @@ public:
     RectTransform* ParentRect() const;
     // The nearest canvas on this object or above it, or none.
     Canvas* GetCanvas() const;
+
+private:
+    friend class UiSystem;
+    const Detail::UiPlacement& Placement() const;
+
+    mutable Detail::UiPlacement _placed;
+    mutable std::uint64_t _layoutStamp = 0; // the layout pass _placed belongs to
 };
 
 enum class FillMethod : int32_t { Horizontal, Vertical, Radial360 };
@@ -123,29 +143,25 @@ public:
     bool blocksRaycasts = true; // false: the subtree is transparent to pointers
 };
 
-enum class TextAlignment : int32_t {
-    TopLeft,
-    Top,
-    TopRight,
-    Left,
-    Centre,
-    Right,
-    BottomLeft,
-    Bottom,
-    BottomRight,
-};
-const char* ToString(TextAlignment value);
-
 // A text label: in its RectTransform on a canvas, or, with inWorld, at its
-// object's transform in the 3D world (a number over a runner).
+// object's transform in the 3D world (a number over a runner). Drawn with
+// the embedded font (font.h).
 class TextLabel : public Component {
 public:
-    std::string text;
+    std::string text; // UTF-8
     Colour color; // white by default
     float fontSize = 36.f; // line height: UI units on screen, world units in the world
     TextAlignment alignment = TextAlignment::Centre; // within the rectangle, or around the world point
+    bool wrap = true; // on screen: break lines at the rectangle's width (a world label never wraps)
+    float lineSpacing = 1.f; // multiplies the distance between lines
     bool inWorld = false; // a 3D label placed by its transform, not by a canvas
     bool raycastTarget = false; // takes pointers (labels on buttons usually do not need to)
+
+    // The label's lines and glyphs in own units: in its rectangle relative
+    // to the pivot on screen, around the object's origin in the world.
+    void Layout(TextLayout& out) const;
+    // Width and height of the text without wrapping, in own units.
+    Vec2 PreferredSize() const;
 
     ~TextLabel() override;
     void OnEnable() override;
@@ -166,19 +182,135 @@ public:
     void OnPointerClick(const PointerEventData& data) override;
 };
 
+// Clips what is drawn of its object and everything beneath it to its own
+// rectangle, and lets no pointer reach them outside it: for scrolled or
+// sliding content. Masks inside masks clip to the overlap. A rotated mask
+// clips to the screen rectangle around it.
+class RectMask : public Component { };
+
+// Space kept free around children, UI units.
+struct Padding {
+    float left = 0.f;
+    float right = 0.f;
+    float top = 0.f;
+    float bottom = 0.f;
+};
+
+// Arranges the children of its element: every active child with a
+// RectTransform, in sibling order, is placed from the element's top-left
+// corner inward (its anchors are set to the top-left corner, its size and
+// anchored position written). The children's own pivots are kept. Values
+// written by hand to an arranged child are overwritten at the next layout.
+class LayoutGroup : public Component {
+public:
+    Padding padding; // UI units between the element's edges and the children
+    Alignment childAlignment = Alignment::TopLeft; // where the block of children sits when it is smaller
+
+    // Places the children inside a rectangle of that size (own UI units).
+    // The UI calls it during each layout, before the children are placed.
+    virtual void Arrange(Vec2 size, const std::vector<RectTransform*>& children) = 0;
+
+protected:
+    // Puts child's rectangle at (left, top) from the group's top-left
+    // corner, x to the right and top downward, with that size.
+    static void Place(RectTransform& child, float left, float top, Vec2 size);
+    // The child's current size, its anchors read against the group's size.
+    static Vec2 CurrentSize(const RectTransform& child, Vec2 groupSize);
+};
+
+// One row (horizontal) or one column (vertical) of children, each keeping
+// its own length along the row.
+class RowLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0.f; // UI units between neighbours
+    bool stretchAcross = false; // children take the row's whole inner height (column: width)
+
+    void Arrange(Vec2 size, const std::vector<RectTransform*>& children) override;
+
+protected:
+    explicit RowLayoutGroup(bool vertical)
+        : _vertical(vertical)
+    {
+    }
+
+private:
+    bool _vertical;
+};
+
+class HorizontalLayoutGroup : public RowLayoutGroup {
+public:
+    HorizontalLayoutGroup()
+        : RowLayoutGroup(false)
+    {
+    }
+};
+
+class VerticalLayoutGroup : public RowLayoutGroup {
+public:
+    VerticalLayoutGroup()
+        : RowLayoutGroup(true)
+    {
+    }
+};
+
+enum class GridConstraint : int32_t {
+    Flexible, // as many columns as fit the inner width (at least one)
+    FixedColumnCount, // constraintCount columns
+    FixedRowCount, // constraintCount rows
+};
+const char* ToString(GridConstraint value);
+
+// Cells of one size, filled left to right, then top to bottom: a shop's items.
+class GridLayoutGroup : public LayoutGroup {
+public:
+    Vec2 cellSize {100.f, 100.f}; // UI units; every child takes it
+    Vec2 spacing {0.f, 0.f}; // UI units between columns (x) and rows (y)
+    GridConstraint constraint = GridConstraint::Flexible;
+    int constraintCount = 2; // columns or rows for the fixed constraints; below 1 reads as 1
+
+    void Arrange(Vec2 size, const std::vector<RectTransform*>& children) override;
+    // Columns and rows that many children take.
+    void Grid(int childCount, float innerWidth, int& columns, int& rows) const;
+};
+
+// Keeps a full-screen panel inside the screen's safe area (clear of a
+// phone's notch and rounded corners): during each layout it sets its
+// element's anchors to the safe area, seen from the parent's rectangle,
+// and its size and position to zero. The parent is normally the canvas.
+class SafeAreaFitter : public Component {
+public:
+    bool left = true; // respect the inset on each side; false keeps that edge at the parent's
+    bool right = true;
+    bool top = true;
+    bool bottom = true;
+};
+
 namespace Ui {
 
 enum class DrawKind : int32_t { Image, Text };
 const char* ToString(DrawKind value);
 
+// One glyph to draw: a quad cut from the font atlas (DrawList::font).
+struct DrawGlyph {
+    Vec2 corners[4]; // bottom left, bottom right, top right, top left
+    Vec2 uvMin {0.f}; // atlas coordinates of the top-left corner (v down from the top row)
+    Vec2 uvMax {0.f}; // and of the bottom-right corner
+};
+
 // One element to draw on screen, in drawing order.
 struct DrawItem {
     DrawKind kind = DrawKind::Image;
-    Rect rect; // screen pixels
+    Rect rect; // screen pixels: the smallest rectangle around the element
+    Vec2 corners[4]; // the element's own corners on screen: bottom left, bottom right, top right, top left
+    float rotation = 0.f; // degrees, anticlockwise on screen, about the element's pivot
     Colour color; // own colour times the alpha groups' (and a disabled tint)
     const Image* image = nullptr; // for images: sprite, fill
     const TextLabel* text = nullptr; // for texts: string, alignment
     float fontPixels = 0.f; // for texts: line height on screen
+    std::uint32_t firstGlyph = 0; // for texts: the glyphs in DrawList::glyphs
+    std::uint32_t glyphCount = 0;
+    bool clipped = false; // a mask above cuts the element
+    Rect clip; // for clipped items: only this screen rectangle shows
     int sortOrder = 0; // of the canvas it belongs to
 };
 
@@ -189,21 +321,32 @@ struct WorldText {
     Quat rotation {1.f, 0.f, 0.f, 0.f};
     Vec3 scale {1.f};
     Colour color; // own colour times the alpha groups'
+    std::uint32_t firstGlyph = 0; // in DrawList::worldGlyphs, in the label's own plane (x right, y up)
+    std::uint32_t glyphCount = 0;
 };
 
 struct DrawList {
     std::vector<DrawItem> items; // back to front
     std::vector<WorldText> worldTexts; // in hierarchy order
+    std::vector<DrawGlyph> glyphs; // screen pixels
+    std::vector<DrawGlyph> worldGlyphs; // world labels' own units
+    const Font* font = nullptr; // the glyphs' atlas: font->Atlas()
     void Clear()
     {
         items.clear();
         worldTexts.clear();
+        glyphs.clear();
+        worldGlyphs.clear();
     }
 };
 
 // Fills out with every visible element (active, enabled, not fully
 // transparent); reuses its buffers.
 void BuildDrawList(Engine& engine, DrawList& out);
+
+// Works the layout out now, so values written during this frame show in
+// the next query.
+void UpdateLayout(Engine& engine);
 
 // The live canvases of the engine in drawing order (back to front).
 void Canvases(const Engine& engine, std::vector<Canvas*>& out);
@@ -228,6 +371,85 @@ Object* FindByName(Engine& engine, std::string_view name);
 Vec2 Centre(const RectTransform& rect);
 
 } // namespace Ui
+
+// The engine's UI state: the embedded font and the cached layout. Reached
+// through Engine::GetUi(); the Ui:: functions above use it.
+class UiSystem {
+public:
+    UiSystem() = default;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    const Font& GetFont() const { return _font; }
+
+    // Engine side: the hierarchy under a canvas may have changed.
+    void MarkStructureDirty()
+    {
+        _structureDirty = true;
+        _layoutValid = false;
+    }
+    // Engine side: values may have changed (start and end of a frame).
+    void InvalidateLayout() { _layoutValid = false; }
+
+    // A layout pass, if anything asked for one since the last.
+    void EnsureLayout(Engine& engine);
+    // A layout pass now.
+    void UpdateLayout(Engine& engine);
+    // Counts layout passes; an element placed by the current one carries it.
+    std::uint64_t LayoutVersion() const { return _version; }
+
+    void BuildDrawList(Engine& engine, Ui::DrawList& out);
+    Object* Raycast(Engine& engine, Vec2 screenPoint);
+
+private:
+    enum class PartKind : std::uint8_t { Image, Text, Button, Group, Mask, Layout, SafeArea, Handler };
+    struct Part {
+        PartKind kind;
+        Component* component;
+    };
+    // One object under a canvas, in drawing order (pre-order).
+    struct Node {
+        Object* object = nullptr;
+        RectTransform* rect = nullptr; // none for a plain holder, unused on the canvas's own object
+        int parent = -1; // node index; -1 for a canvas's own object
+        std::uint32_t firstPart = 0;
+        std::uint32_t partCount = 0;
+        // From the last layout pass.
+        Detail::UiPlacement placed;
+        Rect clip;
+        float alpha = 1.f;
+        bool visible = false; // active, and every ancestor too
+        bool blocks = true; // no group on it or above lets pointers through
+        bool interactable = true; // no group on it or above forbids presses
+        bool clipped = false;
+    };
+    struct Layer {
+        Canvas* canvas = nullptr;
+        std::uint32_t begin = 0; // node range
+        std::uint32_t end = 0;
+    };
+
+    void RebuildStructure(Engine& engine);
+    void AddSubtree(Object& object, int parent, bool isRoot);
+    void LayOut(Engine& engine);
+    bool TakesPointers(const Node& node) const;
+    void AddText(const Node& node, const TextLabel& label, Colour colour, int sortOrder, Ui::DrawList& out);
+
+    Font _font;
+    std::vector<Node> _nodes;
+    std::vector<Part> _parts;
+    std::vector<Layer> _layers; // in drawing order
+    std::vector<Canvas*> _canvasScratch;
+    std::vector<RectTransform*> _childScratch;
+    TextLayout _textScratch;
+    std::uint64_t _version = 0;
+    int _screenWidth = -1;
+    int _screenHeight = -1;
+    Rect _safeArea;
+    bool _structureDirty = true;
+    bool _layoutValid = false;
+    bool _inPass = false;
+};
 
 // UI tween shortcuts (see tween.h). Anchored-position tweens are keyed by the
 // object's Transform, like the other transform tweens, so

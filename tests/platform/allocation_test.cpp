@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/animator.h"
@@ -80,7 +81,7 @@ struct Walker : Component {
     }
 };
 
-TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersAndDrawing)
+TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersScreensAndDrawing)
 {
     Engine engine;
     Metronome& metronome = engine.CreateObject("metronome").AddComponent<Metronome>();
@@ -111,11 +112,32 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersAndDraw
         bill.AddComponent<SphereCollider>().radius = 0.3f;
     }
     engine.CreateObject("camera").AddComponent<Camera>();
-    Object& canvas = engine.CreateObject("canvas");
+
+    // Screens: a masked shop grid of cells with labels, a turning badge, a
+    // number over a runner; their layout and text are worked out every frame.
+    Object& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    Object& panel = engine.CreateObject("panel", &canvas);
-    panel.AddComponent<RectTransform>();
-    panel.AddComponent<Image>();
+    Object& window = engine.CreateObject("Window", &canvas);
+    window.AddComponent<RectTransform>().sizeDelta = {800.f, 600.f};
+    window.AddComponent<RectMask>();
+    window.AddComponent<GridLayoutGroup>().spacing = {10.f, 10.f};
+    for (int i = 0; i < 20; ++i) {
+        Object& cell = engine.CreateObject("Cell", &window);
+        cell.AddComponent<RectTransform>();
+        cell.AddComponent<Image>();
+        auto& label = cell.AddComponent<TextLabel>();
+        label.text = "Price " + std::to_string(i * 20);
+        label.fontSize = 24.f;
+        Tweening::AnchorPos(*cell.GetComponent<RectTransform>(), {5.f, 5.f}, 0.5f)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    Object& badge = engine.CreateObject("Badge", &canvas);
+    badge.AddComponent<RectTransform>();
+    badge.AddComponent<Image>();
+    Tweening::LocalRotateEuler(badge.GetTransform(), {0.f, 0.f, 180.f}, 1.f).SetLoops(-1, LoopType::Yoyo);
+    auto& number = engine.CreateObject("Number").AddComponent<TextLabel>();
+    number.text = "12";
+    number.inWorld = true;
     RecordingRenderer renderer;
     FrameDescription description;
     auto frame = [&] {
@@ -135,8 +157,8 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersAndDraw
     }
     EXPECT_EQ(renderer.meshes, 50u);
     EXPECT_GT(renderer.particles, 0u);
-    EXPECT_EQ(renderer.labels, 5u);
-    EXPECT_EQ(renderer.uiElements, 1u);
+    EXPECT_EQ(renderer.labels, 6u); // five numbers over walkers, one more
+    EXPECT_EQ(renderer.uiElements, 41u); // 20 cells and their labels, the badge
     EXPECT_EQ(walkers.front()->lastTick, metronome.tick);
     EXPECT_EQ(allocations.load() - before, 0);
 

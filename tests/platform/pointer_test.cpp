@@ -165,6 +165,13 @@ TEST_F(Pointers, GesturesTurnIntoTheRightEvents)
         {"a second press without a release closes the first without a tap",
             {{{Kind::Down, 100, 100}}, {{Kind::Down, 700, 100}}, {{Kind::Up, 700, 100}}},
             {"Pad.Down", "Pad.Up", "Other.Down", "Other.Up", "Other.Click"}},
+        {"a cancelled press ends without a tap",
+            {{{Kind::Down, 100, 100}}, {{Kind::Cancel, 100, 100}}, {{Kind::Up, 100, 100}}},
+            {"Pad.Down", "Pad.Up"}},
+        {"a cancelled drag ends the drag without a tap",
+            {{{Kind::Down, 100, 100}}, {{Kind::Move, 140, 100}}, {{Kind::Cancel, 140, 100}}},
+            {"Pad.Down", "Pad.BeginDrag", "Pad.Drag", "Pad.Up", "Pad.EndDrag"}},
+        {"a cancel without a press is ignored", {{{Kind::Cancel, 100, 100}}}, {}},
         {"two taps in one frame are two taps",
             {{{Kind::Down, 100, 100}, {Kind::Up, 100, 100}, {Kind::Down, 700, 100}, {Kind::Up, 700, 100}}},
             {"Pad.Down", "Pad.Up", "Pad.Click", "Other.Down", "Other.Up", "Other.Click"}},
@@ -211,6 +218,25 @@ TEST_F(Pointers, ThresholdIsSettable)
     Play({{{Kind::Down, 100, 100}}, {{Kind::Move, 101, 100}}, {{Kind::Up, 101, 100}}});
     EXPECT_EQ(journal.calls,
         (std::vector<std::string> {"Pad.Down", "Pad.BeginDrag", "Pad.Drag", "Pad.Up", "Pad.EndDrag"}));
+}
+
+TEST_F(Pointers, TheThresholdIsInUiUnitsSoATapOnADenseScreenStaysATap)
+{
+    // The same 10 UI units are 10 pixels at the reference width and 20 at
+    // twice the density; the finger's 15-pixel wobble only drags on the former.
+    struct Case {
+        int width, height;
+        bool drags;
+    } cases[] = {{1080, 1920, true}, {2160, 3840, false}};
+    Pad("Pad", {0, 0, 500, 1000});
+    for (const auto& c : cases) {
+        engine.GetInput().SetScreenSize(c.width, c.height);
+        journal.calls.clear();
+        Play({{{Kind::Down, 100, 100}}, {{Kind::Move, 115, 100}}, {{Kind::Up, 115, 100}}});
+        EXPECT_EQ(journal.Count("Pad.BeginDrag"), c.drags ? 1 : 0) << c.width;
+        EXPECT_EQ(journal.Count("Pad.Click"), c.drags ? 0 : 1) << c.width;
+    }
+    EXPECT_FLOAT_EQ(engine.Pointers().DragThresholdPixels(), 20.f);
 }
 
 TEST_F(Pointers, EventsBubbleToTheNearestHandlerAbove)

@@ -147,8 +147,11 @@ TEST_F(UiElements, ChildrenAreLaidOutInTheirParentsRectangleWithItsScale)
     EXPECT_EQ(childRect.GetCanvas(), canvas);
     EXPECT_TRUE(NearRect(childRect.ScreenRect(), {245, 430, 50, 50})) << Show(childRect.ScreenRect());
 
-    // Scaling the panel about its centre scales the child's place and size with it.
+    // Scaling the panel about its centre scales the child's place and size
+    // with it, from the next layout on.
     panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1.f});
+    EXPECT_TRUE(NearRect(childRect.ScreenRect(), {245, 430, 50, 50})) << "cached until the next layout";
+    Ui::UpdateLayout(engine);
     EXPECT_TRUE(NearRect(panelRect.ScreenRect(), {135, 120, 270, 240})) << Show(panelRect.ScreenRect());
     EXPECT_TRUE(NearRect(childRect.ScreenRect(), {257.5f, 335, 25, 25})) << Show(childRect.ScreenRect());
     // The own size in own units does not change with scale.

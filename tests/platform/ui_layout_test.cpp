@@ -1,0 +1,483 @@
+// Layout groups, rotation, masks, the safe area, labels in the draw list
+// and the cached layout.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+using namespace Platform;
+
+namespace {
+
+constexpr float kStep = 1.f / 60.f;
+
+bool Near(const Rect& a, const Rect& b, float eps = 1e-3f)
+{
+    return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps && std::fabs(a.width - b.width) < eps
+        && std::fabs(a.height - b.height) < eps;
+}
+
+std::string Show(const Rect& r)
+{
+    return "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", "
+        + std::to_string(r.height) + "}";
+}
+
+// A 1080x1920 screen at the reference resolution: one pixel per UI unit.
+struct UiLayout : ::testing::Test {
+    Engine engine;
+    Object* canvas = nullptr;
+
+    void SetUp() override
+    {
+        canvas = &engine.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+
+    // An element given by its rectangle in its parent's units from the bottom left.
+    Object& Element(const std::string& name, Rect r, Object* parent = nullptr)
+    {
+        Object& o = engine.CreateObject(name, parent != nullptr ? parent : canvas);
+        auto& rect = o.AddComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = {0.f, 0.f};
+        rect.pivot = {0.f, 0.f};
+        rect.anchoredPosition = {r.x, r.y};
+        rect.sizeDelta = {r.width, r.height};
+        return o;
+    }
+
+    Image& Picture(const std::string& name, Rect r, Object* parent = nullptr)
+    {
+        return Element(name, r, parent).AddComponent<Image>();
+    }
+
+    std::string HitName(Vec2 p)
+    {
+        Object* hit = Ui::Raycast(engine, p);
+        return hit != nullptr ? hit->Name() : "none";
+    }
+
+    static Rect ScreenOf(Object& o) { return o.GetComponent<RectTransform>()->ScreenRect(); }
+};
+
+// ---- layout groups ------------------------------------------------------------
+
+// A 600x400 panel at (100, 100) with three children of 100x50, 150x80, 50x50.
+struct Row {
+    Object* panel;
+    std::vector<Object*> children;
+};
+
+TEST_F(UiLayout, RowsAndColumnsPlaceTheirChildrenWithPaddingSpacingAndAlignment)
+{
+    struct Case {
+        const char* name;
+        bool vertical;
+        Alignment alignment;
+        bool stretch;
+        std::vector<Rect> expected; // screen rectangles of the three children
+    };
+    // Padding 10 left, 20 right, 30 top, 40 bottom; spacing 5. Inner area:
+    // x 110..680 (570 wide), y 140..470 (330 high), top at 470.
+    const std::vector<Case> cases = {
+        {"row from the top left", false, Alignment::TopLeft, false,
+            {{110, 420, 100, 50}, {215, 390, 150, 80}, {370, 420, 50, 50}}},
+        {"row centred", false, Alignment::Centre, false,
+            // 310 wide in 570: starts 130 in; each child centred in 330.
+            {{240, 280, 100, 50}, {345, 265, 150, 80}, {500, 280, 50, 50}}},
+        {"row at the bottom right", false, Alignment::BottomRight, false,
+            {{370, 140, 100, 50}, {475, 140, 150, 80}, {630, 140, 50, 50}}},
+        {"row stretched across", false, Alignment::TopLeft, true,
+            {{110, 140, 100, 330}, {215, 140, 150, 330}, {370, 140, 50, 330}}},
+        {"column from the top left", true, Alignment::TopLeft, false,
+            {{110, 420, 100, 50}, {110, 335, 150, 80}, {110, 280, 50, 50}}},
+        {"column on the right, stretched", true, Alignment::TopRight, true,
+            {{110, 420, 570, 50}, {110, 335, 570, 80}, {110, 280, 570, 50}}},
+    };
+    for (const auto& c : cases) {
+        Object& panel = Element("Panel", {100, 100, 600, 400});
+        RowLayoutGroup* group = c.vertical
+            ? static_cast<RowLayoutGroup*>(&panel.AddComponent<VerticalLayoutGroup>())
+            : &panel.AddComponent<HorizontalLayoutGroup>();
+        group->padding = {10, 20, 30, 40};
+        group->spacing = 5;
+        group->childAlignment = c.alignment;
+        group->stretchAcross = c.stretch;
+        std::vector<Object*> children {&Element("A", {0, 0, 100, 50}, &panel),
+            &Element("B", {999, 999, 150, 80}, &panel), &Element("C", {-5, 7, 50, 50}, &panel)};
+        // A child's pivot does not move its slot.
+        children[1]->GetComponent<RectTransform>()->pivot = {1.f, 0.25f};
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            EXPECT_TRUE(Near(ScreenOf(*children[i]), c.expected[i]))
+                << c.name << " child " << i << ": " << Show(ScreenOf(*children[i]));
+        }
+        engine.Destroy(panel);
+        engine.Frame(kStep);
+    }
+}
+
+TEST_F(UiLayout, GridsFillRowsOfCellsLeftToRightThenDown)
+{
+    struct Case {
+        const char* name;
+        GridConstraint constraint;
+        int count;
+        Alignment alignment;
+        int columns, rows;
+        Rect fifth; // the fifth cell on screen
+    };
+    // Panel 500x400 at (0, 0), padding 10 all round, cells 100x80, spacing 20x10.
+    const std::vector<Case> cases = {
+        {"as many columns as fit", GridConstraint::Flexible, 0, Alignment::TopLeft, 4, 2, {10, 220, 100, 80}},
+        {"two columns", GridConstraint::FixedColumnCount, 2, Alignment::TopLeft, 2, 3, {10, 130, 100, 80}},
+        {"two rows", GridConstraint::FixedRowCount, 2, Alignment::TopLeft, 3, 2, {130, 220, 100, 80}},
+        // Three columns (340 wide) centred in 480: 70 in.
+        {"three columns centred", GridConstraint::FixedColumnCount, 3, Alignment::Top, 3, 2,
+            {200, 220, 100, 80}},
+        {"a count below one reads as one", GridConstraint::FixedColumnCount, -3, Alignment::TopLeft, 1, 5,
+            {10, -50, 100, 80}},
+    };
+    for (const auto& c : cases) {
+        Object& panel = Element("Shop", {0, 0, 500, 400});
+        auto& grid = panel.AddComponent<GridLayoutGroup>();
+        grid.padding = {10, 10, 10, 10};
+        grid.cellSize = {100, 80};
+        grid.spacing = {20, 10};
+        grid.constraint = c.constraint;
+        grid.constraintCount = c.count;
+        grid.childAlignment = c.alignment;
+        std::vector<Object*> cells;
+        for (int i = 0; i < 5; ++i) {
+            cells.push_back(&Element("Cell" + std::to_string(i), {0, 0, 7, 7}, &panel));
+        }
+        int columns = 0;
+        int rows = 0;
+        grid.Grid(5, 480, columns, rows);
+        EXPECT_EQ(columns, c.columns) << c.name;
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_TRUE(Near(ScreenOf(*cells[4]), c.fifth)) << c.name << ": " << Show(ScreenOf(*cells[4]));
+        // The first cell is always at the block's top-left corner.
+        const Rect first = ScreenOf(*cells[0]);
+        EXPECT_FLOAT_EQ(first.y + first.height, 390.f) << c.name;
+        engine.Destroy(panel);
+        engine.Frame(kStep);
+    }
+}
+
+TEST_F(UiLayout, HiddenChildrenTakeNoSlotAndNewChildrenAreArrangedAtOnce)
+{
+    Object& panel = Element("Panel", {0, 0, 1000, 100});
+    panel.AddComponent<HorizontalLayoutGroup>().spacing = 10;
+    Object& a = Element("A", {0, 0, 100, 100}, &panel);
+    Object& b = Element("B", {0, 0, 100, 100}, &panel);
+    EXPECT_FLOAT_EQ(ScreenOf(b).x, 110.f);
+    a.SetActive(false);
+    engine.Frame(kStep);
+    EXPECT_FLOAT_EQ(ScreenOf(b).x, 0.f);
+
+    // A cell made later (a shop filling its grid) takes the next slot as soon as it exists.
+    Object& c = Element("C", {500, 500, 100, 100}, &panel);
+    EXPECT_FLOAT_EQ(ScreenOf(c).x, 110.f);
+    c.SetSiblingIndex(0);
+    EXPECT_FLOAT_EQ(ScreenOf(c).x, 0.f);
+    EXPECT_FLOAT_EQ(ScreenOf(b).x, 110.f);
+}
+
+// ---- rotation, masks --------------------------------------------------------------
+
+TEST_F(UiLayout, ARotatedElementIsDrawnAndHitAsItIsTurned)
+{
+    // A 400x100 bar centred at (540, 960), turned a quarter anticlockwise:
+    // on screen it stands 100 wide and 400 high.
+    Object& bar = Element("Bar", {340, 910, 400, 100});
+    bar.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    bar.GetComponent<RectTransform>()->anchoredPosition = {540, 960};
+    bar.AddComponent<Image>();
+    bar.GetTransform().SetLocalRotation(Maths::Euler({0.f, 0.f, 90.f}));
+    Ui::UpdateLayout(engine);
+
+    EXPECT_TRUE(Near(ScreenOf(bar), {490, 760, 100, 400})) << Show(ScreenOf(bar));
+    EXPECT_EQ(HitName({540, 1100}), "Bar"); // above the unturned bar, inside the turned one
+    EXPECT_EQ(HitName({700, 960}), "none"); // inside the unturned bar only
+
+    Ui::DrawList list;
+    Ui::BuildDrawList(engine, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    const Ui::DrawItem& item = list.items[0];
+    EXPECT_NEAR(item.rotation, 90.f, 1e-3f);
+    // The own bottom-left corner turns to the bottom right of the screen box.
+    EXPECT_NEAR(item.corners[0].x, 590.f, 1e-3f);
+    EXPECT_NEAR(item.corners[0].y, 760.f, 1e-3f);
+    EXPECT_NEAR(item.corners[2].x, 490.f, 1e-3f);
+    EXPECT_NEAR(item.corners[2].y, 1160.f, 1e-3f);
+    EXPECT_TRUE(Near(item.rect, {490, 760, 100, 400}));
+
+    // Turned about the pivot, the centre stays where it was.
+    const Vec2 centre = Ui::Centre(*bar.GetComponent<RectTransform>());
+    EXPECT_NEAR(centre.x, 540.f, 1e-3f);
+    EXPECT_NEAR(centre.y, 960.f, 1e-3f);
+
+    // Turned edge on (a flip halfway through), it shows as a line.
+    bar.GetTransform().SetLocalRotation(Maths::Euler({0.f, 90.f, 0.f}));
+    Ui::UpdateLayout(engine);
+    EXPECT_EQ(HitName({545, 960}), "none");
+    EXPECT_EQ(HitName({540, 1020}), "none");
+    // Squashed flat, it can neither be hit nor mapped back.
+    bar.GetTransform().SetLocalScale({0.f, 1.f, 1.f});
+    Ui::UpdateLayout(engine);
+    EXPECT_EQ(HitName({540, 960}), "none");
+    Vec2 local;
+    EXPECT_FALSE(bar.GetComponent<RectTransform>()->ScreenToLocal({540, 960}, local));
+}
+
+TEST_F(UiLayout, AMaskClipsItsContentForDrawingAndForPointers)
+{
+    Image& back = Picture("Back", {0, 0, 1080, 1920});
+    Object& window = Element("Window", {100, 100, 400, 300});
+    window.AddComponent<RectMask>();
+    Object& content = Element("Content", {-200, 0, 1000, 300}, &window); // slides past both sides
+    Image& cell = Picture("Cell", {0, 0, 1000, 300}, &content);
+    Object& inner = Element("Inner", {300, 50, 300, 100}, &window); // inner mask, half outside the window
+    inner.AddComponent<RectMask>();
+    Image& deep = Picture("Deep", {0, 0, 300, 100}, &inner);
+
+    Ui::DrawList list;
+    Ui::BuildDrawList(engine, list);
+    ASSERT_EQ(list.items.size(), 3u);
+    EXPECT_EQ(list.items[0].image, &back);
+    EXPECT_FALSE(list.items[0].clipped);
+    EXPECT_EQ(list.items[1].image, &cell);
+    EXPECT_TRUE(list.items[1].clipped);
+    EXPECT_TRUE(Near(list.items[1].clip, {100, 100, 400, 300})) << Show(list.items[1].clip);
+    EXPECT_EQ(list.items[2].image, &deep);
+    EXPECT_TRUE(Near(list.items[2].clip, {400, 150, 100, 100})) << Show(list.items[2].clip);
+
+    EXPECT_EQ(HitName({300, 200}), "Cell");
+    EXPECT_EQ(HitName({50, 200}), "Back"); // the cell reaches here, but the mask cuts it
+    EXPECT_EQ(HitName({450, 200}), "Deep");
+    EXPECT_EQ(HitName({550, 200}), "Back"); // the inner content lies here, outside the window
+
+    // A disabled mask clips nothing.
+    window.GetComponent<RectMask>()->SetEnabled(false);
+    engine.Frame(kStep);
+    EXPECT_EQ(HitName({50, 200}), "Cell");
+}
+
+// ---- safe area ------------------------------------------------------------------------
+
+TEST_F(UiLayout, ASafeAreaPanelKeepsClearOfTheNotch)
+{
+    engine.GetInput().SetScreenSize(1440, 3200);
+    Object& panel = engine.CreateObject("Safe", canvas);
+    panel.AddComponent<RectTransform>();
+    SafeAreaFitter& fit = panel.AddComponent<SafeAreaFitter>();
+    Object& bar = Element("TopBar", {0, 0, 100, 100}, &panel);
+    auto& barRect = *bar.GetComponent<RectTransform>();
+    barRect.anchorMin = {0, 1};
+    barRect.anchorMax = {1, 1};
+    barRect.pivot = {0.5f, 1};
+    barRect.sizeDelta = {0, 150};
+    barRect.anchoredPosition = {0, 0};
+
+    struct Case {
+        const char* name;
+        ScreenInsets insets;
+        bool top;
+        Rect panelOnScreen;
+    } cases[] = {
+        {"no insets: the whole screen", {}, true, {0, 0, 1440, 3200}},
+        {"a notch and a home bar", {0, 0, 120, 60}, true, {0, 60, 1440, 3020}},
+        {"the top edge told to ignore the notch", {0, 0, 120, 60}, false, {0, 60, 1440, 3140}},
+        {"insets larger than the screen leave nothing", {1000, 1000, 0, 0}, true, {1000, 0, 0, 3200}},
+        {"negative and NaN insets read as none", {-5, std::nanf(""), 0, 0}, true, {0, 0, 1440, 3200}},
+    };
+    for (const auto& c : cases) {
+        engine.GetInput().SetSafeAreaInsets(c.insets);
+        fit.top = c.top;
+        engine.Frame(kStep);
+        EXPECT_TRUE(Near(ScreenOf(panel), c.panelOnScreen, 0.05f)) << c.name << ": " << Show(ScreenOf(panel));
+    }
+    // Children follow the panel: the top bar hangs under the notch.
+    engine.GetInput().SetSafeAreaInsets({0, 0, 120, 60});
+    fit.top = true;
+    const float scale = 1440.f / 1080.f;
+    EXPECT_TRUE(Near(ScreenOf(bar), {0, 3080 - 150 * scale, 1440, 150 * scale}, 0.05f))
+        << Show(ScreenOf(bar));
+}
+
+// ---- labels in the draw list ------------------------------------------------------------
+
+TEST_F(UiLayout, LabelsCarryTheirGlyphsColourAndWrapping)
+{
+    engine.GetInput().SetScreenSize(540, 960); // half a pixel per unit
+    TextLabel& label = Element("Question", {100, 100, 400, 300}).AddComponent<TextLabel>();
+    label.text = "Do you want 20 extra coins?";
+    label.fontSize = 40.f;
+    label.color = {1, 0, 0, 1};
+    label.alignment = Alignment::TopLeft;
+
+    Ui::DrawList list;
+    Ui::BuildDrawList(engine, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    const Ui::DrawItem& item = list.items[0];
+    EXPECT_EQ(item.kind, Ui::DrawKind::Text);
+    EXPECT_EQ(item.color, (Colour {1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(item.fontPixels, 20.f);
+    EXPECT_EQ(item.glyphCount, 22u); // the characters that are not spaces
+    EXPECT_EQ(list.font, &engine.GetUi().GetFont());
+    // Every glyph lies inside the label's screen rectangle (50..250 x 50..200).
+    float lowest = 1e9f;
+    for (std::uint32_t i = 0; i < item.glyphCount; ++i) {
+        const Ui::DrawGlyph& g = list.glyphs[item.firstGlyph + i];
+        for (const Vec2& corner : g.corners) {
+            EXPECT_GE(corner.x, 49.f);
+            EXPECT_LE(corner.x, 251.f);
+            EXPECT_LE(corner.y, 200.f);
+            lowest = std::min(lowest, corner.y);
+        }
+    }
+    // Wrapped onto two lines: the lowest ink is below the first line.
+    TextLayout layout;
+    label.Layout(layout);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    EXPECT_LT(lowest, 200.f - 20.f);
+
+    // Unwrapped, one line that runs past the rectangle.
+    label.wrap = false;
+    label.Layout(layout);
+    EXPECT_EQ(layout.lines.size(), 1u);
+    EXPECT_GT(label.PreferredSize().x, 400.f);
+}
+
+TEST_F(UiLayout, WorldLabelsAreLaidOutAroundTheirPoint)
+{
+    Object& runner = engine.CreateObject("Runner");
+    TextLabel& number = runner.AddComponent<TextLabel>();
+    number.text = "17";
+    number.inWorld = true;
+    number.fontSize = 0.5f;
+    Ui::DrawList list;
+    Ui::BuildDrawList(engine, list);
+    ASSERT_EQ(list.worldTexts.size(), 1u);
+    ASSERT_EQ(list.worldTexts[0].glyphCount, 2u);
+    float lo = 1e9f;
+    float hi = -1e9f;
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        for (const Vec2& c : list.worldGlyphs[list.worldTexts[0].firstGlyph + i].corners) {
+            lo = std::min(lo, c.x);
+            hi = std::max(hi, c.x);
+        }
+    }
+    // Centred on the object's origin, in world units.
+    EXPECT_NEAR((lo + hi) * 0.5f, 0.f, 0.05f);
+    EXPECT_GT(hi, 0.1f);
+    EXPECT_LT(hi, 0.5f);
+}
+
+// ---- the cached layout -----------------------------------------------------------------------
+
+TEST_F(UiLayout, TheLayoutIsWorkedOutOncePerFrameAndOnEveryChangeOfTheHierarchy)
+{
+    Object& panel = Element("Panel", {0, 0, 500, 500});
+    RectTransform& rect = *panel.GetComponent<RectTransform>();
+    EXPECT_TRUE(Near(rect.ScreenRect(), {0, 0, 500, 500}));
+    const std::uint64_t first = engine.GetUi().LayoutVersion();
+    // Queries between changes reuse the pass.
+    rect.ScreenRect();
+    rect.Size();
+    Ui::Raycast(engine, {10, 10});
+    EXPECT_EQ(engine.GetUi().LayoutVersion(), first);
+
+    // A hand-written value shows from the next frame on.
+    rect.anchoredPosition = {100, 0};
+    EXPECT_FLOAT_EQ(rect.ScreenRect().x, 0.f);
+    engine.Frame(kStep);
+    EXPECT_FLOAT_EQ(rect.ScreenRect().x, 100.f);
+
+    // Tweens move elements during the frame; the frame's end lays them out.
+    Tweening::AnchorPos(rect, {300, 0}, 0.1f).SetEase(Ease::Linear);
+    for (int i = 0; i < 12; ++i) {
+        engine.Frame(kStep);
+    }
+    EXPECT_FLOAT_EQ(rect.ScreenRect().x, 300.f);
+
+    // Moving an element to another parent shows at once.
+    Object& other = Element("Other", {600, 600, 200, 200});
+    Object& child = Element("Child", {10, 10, 50, 50}, &panel);
+    EXPECT_FLOAT_EQ(ScreenOf(child).x, 310.f);
+    child.SetParent(&other, false);
+    EXPECT_FLOAT_EQ(ScreenOf(child).x, 610.f);
+
+    // So does a new screen size.
+    engine.GetInput().SetScreenSize(540, 960);
+    EXPECT_FLOAT_EQ(ScreenOf(child).x, 305.f);
+}
+
+TEST_F(UiLayout, AnElementUnderNoLiveCanvasIsStillMeasured)
+{
+    Object& loose = engine.CreateObject("Loose");
+    auto& rect = loose.AddComponent<RectTransform>();
+    // Laid out on the screen at one pixel per unit, walked up on request.
+    EXPECT_TRUE(Near(rect.ScreenRect(), {490, 910, 100, 100})) << Show(rect.ScreenRect());
+    canvas->SetActive(false);
+    Object& hidden = Element("Hidden", {10, 20, 30, 40});
+    EXPECT_TRUE(Near(ScreenOf(hidden), {10, 20, 30, 40}));
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+TEST(InputKeys, KeysAreDownHeldAndUpFrameByFrame)
+{
+    Engine engine;
+    Input& input = engine.GetInput();
+    struct Step {
+        std::vector<std::string> down, up;
+        bool isDown, isHeld, isUp;
+    } steps[] = {
+        {{"Space"}, {}, true, true, false}, {{}, {}, false, true, false}, {{}, {"Space"}, false, false, true},
+        {{}, {}, false, false, false}, {{"Space"}, {"Space"}, true, false, true}, // a press within one frame
+        {{}, {"Space"}, false, false, true}, // up without down: only up
+    };
+    int frame = 0;
+    for (const auto& s : steps) {
+        for (const auto& k : s.down) {
+            input.PushKeyDown(k);
+        }
+        for (const auto& k : s.up) {
+            input.PushKeyUp(k);
+        }
+        engine.Frame(kStep);
+        EXPECT_EQ(input.GetKeyDown("Space"), s.isDown) << "frame " << frame;
+        EXPECT_EQ(input.GetKey("Space"), s.isHeld) << "frame " << frame;
+        EXPECT_EQ(input.GetKeyUp("Space"), s.isUp) << "frame " << frame;
+        EXPECT_FALSE(input.GetKey("Escape"));
+        ++frame;
+    }
+    input.PushKey("Escape");
+    engine.Frame(kStep);
+    EXPECT_TRUE(input.GetKeyDown("Escape"));
+    EXPECT_FALSE(input.GetKey("Escape"));
+}
+
+TEST(InputPointer, ACancelledTouchIsNoLongerHeld)
+{
+    Engine engine;
+    Input& input = engine.GetInput();
+    input.PushPointer(PointerAction::Kind::Down, {10, 10});
+    engine.Frame(kStep);
+    EXPECT_TRUE(input.PointerHeld());
+    input.PushPointer(PointerAction::Kind::Cancel, {12, 10});
+    engine.Frame(kStep);
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_TRUE(input.PointerUp());
+    EXPECT_TRUE(input.PointerCancelled());
+    engine.Frame(kStep);
+    EXPECT_FALSE(input.PointerCancelled());
+}
+
+} // namespace
