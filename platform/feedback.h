@@ -2,7 +2,8 @@
 // Feedback players: a designer list of effects (sound, shake, haptics,
 // particles) played in order on demand. Every effect may be empty, and an
 // empty one is skipped. Shakes go to the engine's render settings
-// (RenderSettings::shakes), where the camera picks them up.
+// (RenderSettings::shakes); the drawables' step takes them from there and
+// turns them into the frame's camera shake offset.
 
 #include <cstdint>
 #include <vector>
