@@ -315,6 +315,139 @@ TEST(Finish, AContestantRollsAndTheWatcherStopsForGoodEachAddingFive)
     EXPECT_NEAR(watcher.GetTransform().Position().z, z, 1e-3f);
 }
 
+// What the player's runner and the game do once the outcome is settled,
+// and what arrives before the run has started. Where the run is on, time is
+// frozen for the event, so only the event itself can add bills.
+enum class Before { Start, AfterDeath, AfterWin };
+enum class Event { Press, Drag, EnterGoal, TouchBill, Shot, Lose, Win, Restart };
+
+struct OutcomeCase {
+    const char* name;
+    Before when;
+    Event event;
+    GameState state;
+    int starts, wins, losses; // "ACTION (...)" lines over the whole test
+    int bills; // added by the event
+    bool runOn; // the level manager's run
+    int continues; // stored levels won
+};
+
+class AfterTheOutcome : public ::testing::TestWithParam<OutcomeCase> { };
+
+TEST_P(AfterTheOutcome, TheRunnerAndTheGameKeepWhatWasSettled)
+{
+    const OutcomeCase& c = GetParam();
+    Platform::LogCapture log;
+    LevelRig rig;
+    ASSERT_TRUE(rig.settled);
+    if (c.when == Before::AfterDeath) {
+        rig.PressAndDrag();
+        ASSERT_GT(rig.StepUntil([&] { return !rig.Player().IsAlive(); }), 0);
+        rig.Up(rig.DragCentre());
+        rig.Step();
+    } else if (c.when == Before::AfterWin) {
+        ASSERT_TRUE(rig.PlayCarefully());
+        rig.Up(rig.DragCentre());
+        rig.Step();
+    }
+    if (c.when != Before::Start) {
+        rig.Engine().SetTimeScale(0.f);
+    }
+    const int bills = rig.Level().BillsCount();
+    const float z = rig.Player().GetTransform().Position().z;
+    const auto finger = [&] {
+        rig.PressAndDrag();
+        EXPECT_FALSE(rig.Player().IsMoving()) << "the finger runs nothing";
+        rig.Up(rig.DragCentre());
+    };
+
+    switch (c.event) {
+    case Event::Press:
+        rig.Down(rig.DragCentre());
+        rig.Step();
+        EXPECT_FALSE(rig.Player().IsMoving());
+        EXPECT_FALSE(rig.Player().IsMouseDown());
+        rig.Up(rig.DragCentre());
+        break;
+    case Event::Drag:
+        finger();
+        break;
+    case Event::EnterGoal: {
+        // Out of the line's volume, then into it again.
+        Platform::Transform& t = rig.Player().GetTransform();
+        const Vec3 line = rig.Level().GoalInstance()->GetTransform().Position();
+        t.SetPosition(line - Vec3(0.f, 0.f, 5.f));
+        rig.Step();
+        t.SetPosition(line);
+        break;
+    }
+    case Event::TouchBill: {
+        Platform::Transform* bill = nullptr;
+        for (auto* collider : rig.Engine().FindObjectsOfType<Platform::SphereCollider>()) {
+            if (collider->CompareTag("Bill")) {
+                bill = &collider->GetTransform();
+                break;
+            }
+        }
+        ASSERT_NE(bill, nullptr);
+        bill->SetPosition(rig.Player().GetTransform().Position() + Vec3(0.f, 0.5f, 0.f));
+        rig.Step();
+        EXPECT_TRUE(bill->GetObject().ActiveSelf()) << "the bill stays where it lies";
+        break;
+    }
+    case Event::Shot:
+        rig.Player().Die(true);
+        break;
+    case Event::Lose:
+        rig.Manager().LoseGame();
+        break;
+    case Event::Win:
+        rig.Manager().WinGame();
+        break;
+    case Event::Restart:
+        rig.Manager().RestartGame();
+        ASSERT_TRUE(rig.game.StepUntilSettled());
+        break;
+    }
+    rig.Step(c.when == Before::Start ? 120 : 3);
+
+    EXPECT_EQ(rig.State(), c.state);
+    EXPECT_EQ(log.Count("ACTION (Start Game)"), c.starts);
+    EXPECT_EQ(log.Count("ACTION (Win Game)"), c.wins);
+    EXPECT_EQ(log.Count("ACTION (Lose Game)"), c.losses);
+    EXPECT_EQ(rig.Level().BillsCount() - bills, c.bills);
+    EXPECT_EQ(rig.Level().IsGameOn(), c.runOn);
+    EXPECT_EQ(rig.Player().IsGameOn(), c.runOn);
+    EXPECT_EQ(rig.Engine().Prefs().GetInt("CurrentLevelContinuesKey", 1), c.continues);
+    EXPECT_FALSE(rig.Player().IsMoving());
+    if (c.when == Before::Start) {
+        EXPECT_EQ(rig.journal.Count("move"), 0) << "no phase began";
+        EXPECT_FLOAT_EQ(rig.Player().GetTransform().Position().z, z) << "the runner waits";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AfterTheOutcome,
+    ::testing::Values(OutcomeCase {"BeforeTheStartAPress", Before::Start, Event::Press, GameState::InMenu, 0,
+                          0, 0, 0, false, 1},
+        OutcomeCase {
+            "BeforeTheStartALose", Before::Start, Event::Lose, GameState::Lose, 0, 0, 1, 0, false, 1},
+        OutcomeCase {"BeforeTheStartAWin", Before::Start, Event::Win, GameState::Win, 0, 1, 0, 0, false, 2},
+        OutcomeCase {
+            "BeforeTheStartARestart", Before::Start, Event::Restart, GameState::InMenu, 0, 0, 0, 0, false, 1},
+        OutcomeCase {
+            "AfterADeathADrag", Before::AfterDeath, Event::Drag, GameState::Lose, 1, 0, 1, 0, true, 1},
+        OutcomeCase {
+            "AfterADeathTheLine", Before::AfterDeath, Event::EnterGoal, GameState::Lose, 1, 0, 1, 0, true, 1},
+        OutcomeCase {
+            "AfterADeathABill", Before::AfterDeath, Event::TouchBill, GameState::Lose, 1, 0, 1, 0, true, 1},
+        OutcomeCase {"AfterAWinADrag", Before::AfterWin, Event::Drag, GameState::Win, 1, 1, 0, 0, true, 2},
+        OutcomeCase {
+            "AfterAWinTheLineAgain", Before::AfterWin, Event::EnterGoal, GameState::Win, 1, 1, 0, 0, true, 2},
+        OutcomeCase {
+            "AfterAWinABill", Before::AfterWin, Event::TouchBill, GameState::Win, 1, 1, 0, 0, true, 2},
+        OutcomeCase {"AfterAWinAShot", Before::AfterWin, Event::Shot, GameState::Win, 1, 1, 0, 0, true, 2}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
 struct AfterCase {
     const char* name;
     bool win;
