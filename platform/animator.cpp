@@ -41,21 +41,32 @@ bool AnyState(const std::string& name)
 
 // ---- parameters ------------------------------------------------------------
 
+std::uint64_t Animator::NameKey(std::string_view name)
+{
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
 Animator::FloatParam& Animator::Float(std::string_view name)
 {
+    const std::uint64_t key = NameKey(name);
     for (auto& p : _floats) {
-        if (p.name == name) {
+        if (p.key == key && p.name == name) {
             return p;
         }
     }
-    _floats.push_back({std::string(name), 0.f, 0.f});
+    _floats.push_back({key, std::string(name), 0.f, 0.f});
     return _floats.back();
 }
 
 const Animator::FloatParam* Animator::FindFloat(std::string_view name) const
 {
+    const std::uint64_t key = NameKey(name);
     for (const auto& p : _floats) {
-        if (p.name == name) {
+        if (p.key == key && p.name == name) {
             return &p;
         }
     }
@@ -96,8 +107,9 @@ bool Animator::HasFloat(std::string_view name) const
 
 void Animator::SetTrigger(std::string_view name)
 {
+    const std::uint64_t key = NameKey(name);
     for (auto& t : _triggers) {
-        if (t.name == name) {
+        if (t.key == key && t.name == name) {
             if (!t.set) {
                 t.set = true;
                 ++_setTriggers;
@@ -105,14 +117,15 @@ void Animator::SetTrigger(std::string_view name)
             return;
         }
     }
-    _triggers.push_back({std::string(name), true});
+    _triggers.push_back({key, std::string(name), true});
     ++_setTriggers;
 }
 
 void Animator::ResetTrigger(std::string_view name)
 {
+    const std::uint64_t key = NameKey(name);
     for (auto& t : _triggers) {
-        if (t.name == name && t.set) {
+        if (t.key == key && t.name == name && t.set) {
             t.set = false;
             --_setTriggers;
         }
@@ -121,8 +134,9 @@ void Animator::ResetTrigger(std::string_view name)
 
 bool Animator::IsTriggerSet(std::string_view name) const
 {
+    const std::uint64_t key = NameKey(name);
     return std::any_of(_triggers.begin(), _triggers.end(),
-        [name](const TriggerParam& t) { return t.set && t.name == name; });
+        [&](const TriggerParam& t) { return t.set && t.key == key && t.name == name; });
 }
 
 // ---- states ----------------------------------------------------------------

@@ -14,6 +14,7 @@
 // A set trigger stays set until a transition consumes it (or ResetTrigger).
 // Parameters live in a small vector; a steady frame allocates nothing.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,15 +81,18 @@ public:
 
 private:
     struct FloatParam {
+        std::uint64_t key = 0; // NameKey(name): a per-frame lookup compares numbers
         std::string name;
         float value = 0.f;
         float velocity = 0.f;
     };
     struct TriggerParam {
+        std::uint64_t key = 0;
         std::string name;
         bool set = false;
     };
 
+    static std::uint64_t NameKey(std::string_view name);
     FloatParam& Float(std::string_view name);
     const FloatParam* FindFloat(std::string_view name) const;
     int FindState(std::string_view name) const;

@@ -19,8 +19,13 @@ Drawables::Drawables(std::uint64_t seed)
 void Drawables::Step(float scaledDelta, float realDelta, RenderSettings& settings)
 {
     if (_simulateParticles) {
-        for (ParticleSystem* system : _particleSystems) {
-            system->Simulate(scaledDelta);
+        // Index loop, holes skipped: nothing a system does while it steps
+        // may pull the list from under the walk.
+        const auto& systems = _particleSystems.Items();
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            if (systems[i] != nullptr) {
+                systems[i]->Simulate(scaledDelta);
+            }
         }
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/maths.h"
+#include "platform/pointer_map.h"
 #include "platform/random.h"
 
 namespace Platform {
@@ -27,40 +28,80 @@ class Canvas;
 class TextLabel;
 struct RenderSettings;
 
+// Live components in the order they were enabled. Removing one is O(1): it
+// leaves a hole that the next read closes in one pass, so tearing down a
+// level with thousands of drawables stays linear and the order holds.
+template <typename T> class LiveList {
+public:
+    void Add(T* item)
+    {
+        _index[item] = static_cast<std::uint32_t>(_items.size());
+        _items.push_back(item);
+    }
+    void Remove(T* item)
+    {
+        if (const std::uint32_t* at = _index.Find(item)) {
+            _items[*at] = nullptr;
+            _index.Erase(item);
+            ++_holes;
+        }
+    }
+    const std::vector<T*>& Items() const
+    {
+        if (_holes != 0) {
+            std::size_t kept = 0;
+            for (T* item : _items) {
+                if (item != nullptr) {
+                    _index[item] = static_cast<std::uint32_t>(kept);
+                    _items[kept++] = item;
+                }
+            }
+            _items.resize(kept);
+            _holes = 0;
+        }
+        return _items;
+    }
+
+private:
+    mutable std::vector<T*> _items;
+    mutable PointerMap<std::uint32_t> _index;
+    mutable std::size_t _holes = 0;
+};
+
 class Drawables {
 public:
     explicit Drawables(std::uint64_t seed);
 
     // Live lists, in the order enabled.
-    const std::vector<Camera*>& Cameras() const { return _cameras; }
-    const std::vector<MeshRenderer*>& Meshes() const { return _meshes; }
-    const std::vector<SpriteRenderer*>& Sprites() const { return _sprites; }
-    const std::vector<Outline*>& Outlines() const { return _outlines; }
-    const std::vector<PostProcessVolume*>& Volumes() const { return _volumes; }
-    const std::vector<WorldBend*>& Benders() const { return _benders; }
-    const std::vector<ParticleSystem*>& ParticleSystems() const { return _particleSystems; }
-    const std::vector<Canvas*>& Canvases() const { return _canvases; }
-    const std::vector<TextLabel*>& Labels() const { return _labels; }
+    const std::vector<Camera*>& Cameras() const { return _cameras.Items(); }
+    const std::vector<MeshRenderer*>& Meshes() const { return _meshes.Items(); }
+    const std::vector<SpriteRenderer*>& Sprites() const { return _sprites.Items(); }
+    const std::vector<Outline*>& Outlines() const { return _outlines.Items(); }
+    const std::vector<PostProcessVolume*>& Volumes() const { return _volumes.Items(); }
+    const std::vector<WorldBend*>& Benders() const { return _benders.Items(); }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return _particleSystems.Items(); }
+    const std::vector<Canvas*>& Canvases() const { return _canvases.Items(); }
+    const std::vector<TextLabel*>& Labels() const { return _labels.Items(); }
 
     // Listing, by the components themselves (enable / disable).
-    void Add(Camera& c) { _cameras.push_back(&c); }
-    void Remove(Camera& c) { Erase(_cameras, &c); }
-    void Add(MeshRenderer& m) { _meshes.push_back(&m); }
-    void Remove(MeshRenderer& m) { Erase(_meshes, &m); }
-    void Add(SpriteRenderer& s) { _sprites.push_back(&s); }
-    void Remove(SpriteRenderer& s) { Erase(_sprites, &s); }
-    void Add(Outline& o) { _outlines.push_back(&o); }
-    void Remove(Outline& o) { Erase(_outlines, &o); }
-    void Add(PostProcessVolume& v) { _volumes.push_back(&v); }
-    void Remove(PostProcessVolume& v) { Erase(_volumes, &v); }
-    void Add(WorldBend& b) { _benders.push_back(&b); }
-    void Remove(WorldBend& b) { Erase(_benders, &b); }
-    void Add(ParticleSystem& p) { _particleSystems.push_back(&p); }
-    void Remove(ParticleSystem& p) { Erase(_particleSystems, &p); }
-    void Add(Canvas& c) { _canvases.push_back(&c); }
-    void Remove(Canvas& c) { Erase(_canvases, &c); }
-    void Add(TextLabel& l) { _labels.push_back(&l); }
-    void Remove(TextLabel& l) { Erase(_labels, &l); }
+    void Add(Camera& c) { _cameras.Add(&c); }
+    void Remove(Camera& c) { _cameras.Remove(&c); }
+    void Add(MeshRenderer& m) { _meshes.Add(&m); }
+    void Remove(MeshRenderer& m) { _meshes.Remove(&m); }
+    void Add(SpriteRenderer& s) { _sprites.Add(&s); }
+    void Remove(SpriteRenderer& s) { _sprites.Remove(&s); }
+    void Add(Outline& o) { _outlines.Add(&o); }
+    void Remove(Outline& o) { _outlines.Remove(&o); }
+    void Add(PostProcessVolume& v) { _volumes.Add(&v); }
+    void Remove(PostProcessVolume& v) { _volumes.Remove(&v); }
+    void Add(WorldBend& b) { _benders.Add(&b); }
+    void Remove(WorldBend& b) { _benders.Remove(&b); }
+    void Add(ParticleSystem& p) { _particleSystems.Add(&p); }
+    void Remove(ParticleSystem& p) { _particleSystems.Remove(&p); }
+    void Add(Canvas& c) { _canvases.Add(&c); }
+    void Remove(Canvas& c) { _canvases.Remove(&c); }
+    void Add(TextLabel& l) { _labels.Add(&l); }
+    void Remove(TextLabel& l) { _labels.Remove(&l); }
 
     // Reused by the UI's walks so a steady frame allocates nothing.
     std::vector<Canvas*>& CanvasScratch() { return _canvasScratch; }
@@ -82,31 +123,21 @@ public:
     std::size_t RunningShakes() const { return _shakes.size(); }
 
 private:
-    template <typename T> static void Erase(std::vector<T*>& list, T* item)
-    {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] == item) {
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
-    }
-
     struct RunningShake {
         float intensity = 0.f;
         float duration = 0.f;
         float elapsed = 0.f;
     };
 
-    std::vector<Camera*> _cameras;
-    std::vector<MeshRenderer*> _meshes;
-    std::vector<SpriteRenderer*> _sprites;
-    std::vector<Outline*> _outlines;
-    std::vector<PostProcessVolume*> _volumes;
-    std::vector<WorldBend*> _benders;
-    std::vector<ParticleSystem*> _particleSystems;
-    std::vector<Canvas*> _canvases;
-    std::vector<TextLabel*> _labels;
+    LiveList<Camera> _cameras;
+    LiveList<MeshRenderer> _meshes;
+    LiveList<SpriteRenderer> _sprites;
+    LiveList<Outline> _outlines;
+    LiveList<PostProcessVolume> _volumes;
+    LiveList<WorldBend> _benders;
+    LiveList<ParticleSystem> _particleSystems;
+    LiveList<Canvas> _canvases;
+    LiveList<TextLabel> _labels;
     std::vector<Canvas*> _canvasScratch;
 
     Random _random;

@@ -256,10 +256,9 @@ void Object::DeliverMessage(std::string_view name, const void* argType, const vo
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         for (std::size_t m = 0; m < c->_messages.size(); ++m) {
-            const Component::MessageHandler& h = c->_messages[m];
+            const Component::MessageHandler& h = *c->_messages[m];
             if (h.name == name && h.argType == argType) {
-                auto call = h.call;
-                call(arg);
+                h.call(arg);
             }
         }
     }
@@ -311,7 +310,8 @@ void Component::RegisterMessage(std::string name, std::function<void()> handler)
 
 void Component::AddMessage(std::string name, const void* argType, std::function<void(const void*)> call)
 {
-    _messages.push_back({std::move(name), argType, std::move(call)});
+    _messages.push_back(
+        std::make_unique<MessageHandler>(MessageHandler {std::move(name), argType, std::move(call)}));
 }
 
 } // namespace Platform

@@ -276,7 +276,9 @@ private:
         std::function<void(const void*)> call;
     };
     void AddMessage(std::string name, const void* argType, std::function<void(const void*)> call);
-    std::vector<MessageHandler> _messages;
+    // Each handler stays in place while a handler registers more, so a
+    // message calls its handlers without copying them.
+    std::vector<std::unique_ptr<MessageHandler>> _messages;
     // Ends every connection made with Connect.
     void EndConnections()
     {
