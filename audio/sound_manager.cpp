@@ -58,6 +58,8 @@ void SoundManager::Awake()
         }
     }
     if (auto* ambient = ambientAudioSource.Get()) {
+        // Only the ambient switch silences the track.
+        ambient->group = Platform::AudioGroup::Ambient;
         ambient->loop = true;
         ambient->clip = ambientClip;
     }
@@ -76,7 +78,7 @@ void SoundManager::Start()
     if (_soundSfxSettingsBoolValue != nullptr) {
         _sfxConnection
             = _soundSfxSettingsBoolValue->ONValue.Connect([this](bool value) { OnSfxSetting(value); });
-        _canSfx = _soundSfxSettingsBoolValue->CurrentValue();
+        OnSfxSetting(_soundSfxSettingsBoolValue->CurrentValue());
     }
     _soundAmbientSettingsBoolValue = settings->GetSettingsBoolValue(SettingsValueType::SoundAmbient);
     if (_soundAmbientSettingsBoolValue != nullptr) {
@@ -118,6 +120,9 @@ void SoundManager::PlaySfx(SfxType sfxType)
 void SoundManager::OnSfxSetting(bool value)
 {
     _canSfx = value;
+    // Every effect the player hears, not only this manager's: the runners',
+    // the watcher's and the finish line's feedbacks and the alarm too.
+    GetEngine().Mixer().SetMuted(Platform::AudioGroup::Effects, !value);
 }
 
 void SoundManager::OnAmbientSetting(bool value)

@@ -1,14 +1,554 @@
 // The menu scene, loaded beside every level by the level's game-manager
-// copy. The screens fill it.
+// copy: every screen of the game under one menu manager and UI manager, and
+// the two popups on a canvas of their own above them.
+//
+// Layout: a portrait canvas of 1080 UI units across that scales with the
+// screen's width, so a phone from 360x640 to 1440x3200 shows 1920 to 2400
+// units of height. Everything is anchored to the edge it belongs to (top
+// bar, bottom buttons) or to the centre, never placed by absolute height.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/menu_scene.h"
 #include "content/scenes.h"
+#include "economy/settings.h"
+#include "economy/shop.h"
+#include "economy/upgrade.h"
+#include "economy/upgrade_ui.h"
+#include "flow/game_manager.h"
+#include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/ui.h"
+#include "screens/level_screens.h"
+#include "screens/menu.h"
+#include "screens/menus.h"
+#include "screens/popups.h"
+#include "screens/ui_manager.h"
 
 namespace Ornel::Content {
+namespace {
+
+using Framewright::UI::AnimationItemData;
+using Framewright::UI::MenuName;
+using Framewright::UI::NavigationButton;
+using Framewright::UI::NavigationButtonAction;
+using Platform::Colour;
+using Platform::Vec2;
+using Platform::Vec3;
+namespace Names = MenuNames;
+
+// Palette
+const Colour kDim {0.05f, 0.06f, 0.1f, 0.72f}; // behind a screen that stops the game
+const Colour kPanel {0.13f, 0.15f, 0.22f, 0.96f}; // a card
+const Colour kButton {1.f, 0.78f, 0.2f, 1.f}; // the main action
+const Colour kSecondary {0.3f, 0.55f, 0.95f, 1.f}; // other buttons
+const Colour kDark {0.09f, 0.1f, 0.14f, 1.f}; // text on a bright button
+const Colour kWhite = Colour::White();
+
+constexpr float kTitleSize = 120.f; // UI units: the line height of titles
+constexpr float kTextSize = 56.f; // UI units: ordinary text
+constexpr float kSmallSize = 44.f; // UI units: hints and prices
+constexpr float kButtonHeight = 150.f; // UI units: a comfortable thumb target
+constexpr float kIconButton = 140.f; // UI units: square corner buttons
+constexpr float kEdge = 40.f; // UI units between a corner button and the screen's edge
+constexpr float kOpenSeconds = 0.3f; // a screen's pop-in
+constexpr float kNextLevelDelay = 0.5f; // seconds before the next-level button reacts
+
+// ---- small builders ---------------------------------------------------------
+
+Platform::RectTransform& Rect(Platform::Object& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
+    Vec2 position = {0.f, 0.f}, Vec2 pivot = {0.5f, 0.5f})
+{
+    auto& rect = object.AddComponent<Platform::RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.sizeDelta = size;
+    rect.anchoredPosition = position;
+    rect.pivot = pivot;
+    return rect;
+}
+
+Platform::RectTransform& Stretch(Platform::Object& object)
+{
+    return Rect(object, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f});
+}
+
+// A child element at one anchor point.
+Platform::Object& Element(Platform::Engine& engine, Platform::Object& parent, const std::string& name,
+    Vec2 anchor, Vec2 size, Vec2 position = {0.f, 0.f})
+{
+    Platform::Object& object = engine.CreateObject(name, &parent);
+    Rect(object, anchor, anchor, size, position);
+    return object;
+}
+
+Platform::TextLabel& Label(Platform::Engine& engine, Platform::Object& parent, const std::string& name,
+    const std::string& text, float size, Vec2 anchor, Vec2 box, Vec2 position = {0.f, 0.f},
+    Colour colour = kWhite)
+{
+    Platform::Object& object = Element(engine, parent, name, anchor, box, position);
+    auto& label = object.AddComponent<Platform::TextLabel>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = colour;
+    return label;
+}
+
+// A label filling its parent.
+Platform::TextLabel& Caption(
+    Platform::Engine& engine, Platform::Object& parent, const std::string& text, float size, Colour colour)
+{
+    Platform::Object& object = engine.CreateObject("Label", &parent);
+    Stretch(object);
+    auto& label = object.AddComponent<Platform::TextLabel>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = colour;
+    return label;
+}
+
+Platform::Image& Fill(Platform::Object& object, Colour colour, bool takesPointers)
+{
+    auto& image = object.AddComponent<Platform::Image>();
+    image.color = colour;
+    image.raycastTarget = takesPointers;
+    return image;
+}
+
+// A tappable rectangle with its caption; the caller adds what it does.
+Platform::Object& ButtonObject(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    const std::string& text, Vec2 anchor, Vec2 size, Vec2 position, Colour colour, Colour textColour = kDark)
+{
+    Platform::Object& object = Element(engine, parent, name, anchor, size, position);
+    Fill(object, colour, true);
+    Caption(engine, object, text, kTextSize, textColour);
+    return object;
+}
+
+NavigationButton& NavButton(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    const std::string& text, NavigationButtonAction action, Vec2 anchor, Vec2 size, Vec2 position,
+    Colour colour = kButton)
+{
+    Platform::Object& object = ButtonObject(engine, parent, name, text, anchor, size, position, colour);
+    auto& button = object.AddComponent<NavigationButton>();
+    button.action = action;
+    return button;
+}
+
+// A button that opens one screen and closes another.
+NavigationButton& MenuButton(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    const std::string& text, MenuName open, MenuName close, Vec2 anchor, Vec2 size, Vec2 position,
+    Colour colour = kSecondary)
+{
+    NavigationButton& button = NavButton(
+        engine, parent, name, text, NavigationButtonAction::Custom, anchor, size, position, colour);
+    button.openMenuName = open;
+    button.closeMenuName = close;
+    return button;
+}
+
+Framewright::UI::SimpleButton& TapButton(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    const std::string& text, Vec2 anchor, Vec2 size, Vec2 position, std::function<void()> onTap,
+    Colour colour = kSecondary)
+{
+    Platform::Object& object = ButtonObject(engine, parent, name, text, anchor, size, position, colour);
+    auto& button = object.AddComponent<Framewright::UI::SimpleButton>();
+    button.onClick.isActive = true;
+    button.onClick.action.push_back(std::move(onTap));
+    return button;
+}
+
+// A full-screen menu object; dim covers the level and takes its touches.
+template <typename MenuT> MenuT& MenuObject(Platform::Engine& engine, Platform::Object& parent, bool dim)
+{
+    Platform::Object& object = engine.CreateObject("Menu", &parent);
+    Stretch(object);
+    if (dim) {
+        Fill(object, kDim, true);
+    }
+    auto& menu = object.AddComponent<MenuT>();
+    return menu;
+}
+
+// Names the menu's object after it, as the editor would.
+void NameAfter(Framewright::UI::Menu& menu)
+{
+    menu.GetObject().SetName(menu.MenuNameString());
+}
+
+// A card in the middle of the screen that pops in when its menu opens.
+Platform::Object& Card(Platform::Engine& engine, Platform::Object& menu, Vec2 size)
+{
+    Platform::Object& card = Element(engine, menu, "Card", {0.5f, 0.5f}, size);
+    Fill(card, kPanel, true);
+    card.AddComponent<Platform::AlphaGroup>();
+    auto& animation = menu.AddComponent<Framewright::UI::MenuAnimation>();
+    auto* rect = card.GetComponent<Platform::RectTransform>();
+    AnimationItemData scale;
+    scale.animationItemType = AnimationItemData::AnimationItemType::Scale;
+    scale.target = rect;
+    scale.from = Vec3(0.85f);
+    scale.end = Vec3(1.f);
+    scale.ease = Platform::Ease::OutBack;
+    scale.duration = kOpenSeconds;
+    AnimationItemData fade;
+    fade.animationItemType = AnimationItemData::AnimationItemType::Fade;
+    fade.target = rect;
+    fade.from = Vec3(0.f);
+    fade.end = Vec3(1.f);
+    fade.duration = kOpenSeconds * 0.7f;
+    animation.openItems = {scale, fade};
+    return card;
+}
+
+Framewright::Core::SettingsBoolValue* Setting(Framewright::Core::SettingsValueType type)
+{
+    auto* manager = Framewright::Core::GameManager::Instance;
+    auto* settings = manager != nullptr ? manager->SettingsManager() : nullptr;
+    return settings != nullptr ? settings->GetSettingsBoolValue(type) : nullptr;
+}
+
+// ---- the screens ----------------------------------------------------------------
+
+void BuildStart(Platform::Engine& engine, Platform::Object& root)
+{
+    auto& menu = MenuObject<Framewright::UI::Menus::StartMenu>(engine, root, false);
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Label(engine, object, "Title", "Ornel", 1.4f * kTitleSize, {0.5f, 0.8f}, {1000.f, 220.f});
+    Label(engine, object, "LevelName", "Level", kTextSize, {0.5f, 0.8f}, {800.f, 80.f}, {0.f, -170.f});
+    Label(engine, object, "BestScore", "Best 0", kSmallSize, {0.5f, 0.8f}, {800.f, 70.f}, {0.f, -250.f});
+    Label(engine, object, "Coins", "0", kTextSize, {1.f, 1.f}, {300.f, 80.f}, {-220.f - kIconButton, -110.f});
+    Label(engine, object, "Hint", "drag to start", kTextSize, {0.5f, 0.3f}, {900.f, 90.f});
+    MenuButton(engine, object, Names::SettingsButton, "Set", MenuName::Settings, MenuName::None, {0.f, 1.f},
+        {kIconButton, kIconButton}, {kEdge + kIconButton * 0.5f, -kEdge - kIconButton * 0.5f});
+    MenuButton(engine, object, Names::ShopButton, "Shop", MenuName::Shops, MenuName::None, {1.f, 1.f},
+        {kIconButton * 1.6f, kIconButton}, {-kEdge - kIconButton * 0.8f, -kEdge - kIconButton * 0.5f});
+    MenuButton(engine, object, Names::TutorialButton, "?", MenuName::Tutorial, MenuName::None, {0.f, 1.f},
+        {kIconButton, kIconButton}, {kEdge + kIconButton * 0.5f, -2.f * kEdge - kIconButton * 1.5f});
+}
+
+void BuildGame(Platform::Engine& engine, Platform::Object& root)
+{
+    auto& menu = MenuObject<Ornel::UI::GameMenu>(engine, root, false);
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+
+    Platform::Object& back = Element(engine, object, "SliderBack", {0.5f, 1.f}, {560.f, 40.f}, {0.f, -70.f});
+    Fill(back, {0.f, 0.f, 0.f, 0.4f}, false);
+    Platform::Object& fill = engine.CreateObject("SliderFill", &back);
+    Stretch(fill);
+    auto& fillImage = Fill(fill, kWhite, false);
+    fillImage.fillMethod = Platform::FillMethod::Horizontal;
+    menu.fillImage = &fillImage;
+
+    auto& count
+        = Label(engine, object, "BillsCount", "0", kTitleSize, {0.5f, 1.f}, {600.f, 140.f}, {0.f, -260.f});
+    menu.scoreText = &count;
+
+    Platform::Object& burst
+        = Element(engine, object, "MotionDetected", {0.5f, 1.f}, {10.f, 10.f}, {0.f, -260.f});
+    auto& particles = burst.AddComponent<Platform::ParticleSystem>();
+    particles.burst = 1;
+    particles.duration = 0.6f;
+    menu.motionDetectedParticle = &particles;
+
+    NavButton(engine, object, Names::PauseButton, "II", NavigationButtonAction::Pause, {1.f, 1.f},
+        {kIconButton, kIconButton}, {-kEdge - kIconButton * 0.5f, -kEdge - kIconButton * 0.5f}, kSecondary);
+}
+
+void BuildWin(Platform::Engine& engine, Platform::Object& root)
+{
+    auto& menu = MenuObject<Ornel::UI::WinMenu>(engine, root, true);
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Platform::Object& card = Card(engine, object, {880.f, 900.f});
+    Label(
+        engine, card, "Title", "You made it!", kTitleSize * 0.8f, {0.5f, 1.f}, {840.f, 140.f}, {0.f, -130.f});
+    menu.scoreText = &Label(engine, card, "BillsCount", "+0", kTitleSize * 1.2f, {0.5f, 0.55f},
+        {800.f, 180.f}, {0.f, 0.f}, kButton);
+    Label(engine, card, "BillsHint", "bills", kSmallSize, {0.5f, 0.55f}, {600.f, 70.f}, {0.f, -120.f});
+    auto& next = NavButton(engine, card, Names::NextLevelButton, "Next level",
+        NavigationButtonAction::OpenNextLevel, {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 140.f});
+    next.activateAfter = kNextLevelDelay;
+}
+
+void BuildLose(Platform::Engine& engine, Platform::Object& root)
+{
+    auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
+    menu.menuName = MenuName::Lose;
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Platform::Object& card = Card(engine, object, {880.f, 700.f});
+    Label(engine, card, "Title", "Caught!", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -140.f});
+    Label(engine, card, "Hint", "stop when the alarm sounds", kSmallSize, {0.5f, 0.5f}, {840.f, 70.f},
+        {0.f, 20.f});
+    auto& restart = NavButton(engine, card, Names::RestartButton, "Try again",
+        NavigationButtonAction::RestartGame, {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 140.f});
+    restart.activateAfter = kNextLevelDelay;
+}
+
+void BuildPause(Platform::Engine& engine, Platform::Object& root)
+{
+    auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
+    menu.menuName = MenuName::Pause;
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Platform::Object& card = Element(engine, object, "Card", {0.5f, 0.5f}, {880.f, 760.f});
+    Fill(card, kPanel, true);
+    Label(engine, card, "Title", "Paused", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -140.f});
+    NavButton(engine, card, Names::ContinueButton, "Continue", NavigationButtonAction::ContinuePause,
+        {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 360.f});
+    NavButton(engine, card, Names::PauseRestartButton, "Restart", NavigationButtonAction::RestartGame,
+        {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 160.f}, kSecondary);
+}
+
+void BuildSettings(Platform::Engine& engine, Platform::Object& root)
+{
+    using Framewright::Core::SettingsValueType;
+    auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
+    menu.menuName = MenuName::Settings;
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Platform::Object& card = Card(engine, object, {900.f, 1300.f});
+    Label(engine, card, "Title", "Settings", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -120.f});
+
+    struct Row {
+        const char* name;
+        const char* text;
+        SettingsValueType type;
+    };
+    const Row rows[] = {
+        {Names::SoundSfxSwitch, "Sound effects", SettingsValueType::SoundSfx},
+        {Names::SoundAmbientSwitch, "Ambient sound", SettingsValueType::SoundAmbient},
+        {Names::HapticSwitch, "Haptics", SettingsValueType::Haptic},
+        {Names::BloodSwitch, "Blood", SettingsValueType::Blood},
+    };
+    float y = -300.f;
+    for (const Row& row : rows) {
+        const SettingsValueType type = row.type;
+        TapButton(engine, card, row.name, row.text, {0.5f, 1.f}, {760.f, 140.f}, {0.f, y}, [type] {
+            if (auto* setting = Setting(type)) {
+                setting->Toggle();
+            }
+        });
+        y -= 180.f;
+    }
+    NavButton(engine, card, Names::PrivacyPolicyButton, "Privacy policy",
+        NavigationButtonAction::OpenPrivacyPolicy, {0.5f, 0.f}, {620.f, 110.f}, {0.f, 300.f}, kSecondary);
+    MenuButton(engine, card, Names::SettingsCloseButton, "Close", MenuName::None, MenuName::Settings,
+        {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 130.f}, kButton);
+}
+
+void BuildShop(Platform::Engine& engine, Platform::Object& root)
+{
+    using Framewright::Shop::ShopType;
+    using Framewright::UpgradeSystem::UpgradeItemType;
+    auto& menu = MenuObject<Framewright::UI::Menus::ShopMenu>(engine, root, true);
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Platform::Object& card = Card(engine, object, {980.f, 1600.f});
+    Label(engine, card, "Title", "Shop", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -110.f});
+    Label(engine, card, "Coins", "0", kTextSize, {1.f, 1.f}, {300.f, 80.f}, {-190.f, -110.f}, kButton);
+
+    // One page per shop; the cells select or buy their item on a tap.
+    struct Page {
+        const char* tab;
+        const char* tabText;
+        const char* cellPrefix;
+        ShopType shop;
+        int cells;
+    };
+    const Page pages[] = {
+        {Names::SkinsTabButton, "Skins", Names::SkinCellPrefix, ShopType::PlayerSkin, 5},
+        {Names::WeaponsTabButton, "Weapons", Names::WeaponCellPrefix, ShopType::PlayerWeapon, 3},
+    };
+    std::vector<Platform::Object*> pageObjects;
+    for (const Page& page : pages) {
+        Platform::Object& content = engine.CreateObject(std::string(page.tabText) + "Page", &card);
+        Rect(content, {0.f, 0.f}, {1.f, 1.f}, {-60.f, -700.f}, {0.f, 50.f});
+        pageObjects.push_back(&content);
+        for (int i = 0; i < page.cells; ++i) {
+            const int column = i % 3;
+            const int row = i / 3;
+            const std::string name = page.cellPrefix + std::to_string(i + 1);
+            const ShopType type = page.shop;
+            const std::size_t index = static_cast<std::size_t>(i);
+            TapButton(engine, content, name.c_str(), std::to_string(i + 1), {0.5f, 1.f}, {260.f, 260.f},
+                {-290.f + 290.f * static_cast<float>(column), -150.f - 300.f * static_cast<float>(row)},
+                [type, index] {
+                    auto* manager = Framewright::Core::GameManager::Instance;
+                    auto* shops = manager != nullptr ? manager->ShopsManager() : nullptr;
+                    auto* shop = shops != nullptr ? shops->GetShop(type) : nullptr;
+                    if (shop != nullptr && index < shop->Items().size()) {
+                        shop->SelectItem(shop->Items()[index].get());
+                    }
+                });
+        }
+    }
+    for (std::size_t p = 0; p < std::size(pages); ++p) {
+        Platform::Object* show = pageObjects[p];
+        std::vector<Platform::Ref<Platform::Object>> all(pageObjects.begin(), pageObjects.end());
+        Platform::Ref<Platform::Object> shown(show);
+        TapButton(engine, card, pages[p].tab, pages[p].tabText, {0.5f, 1.f}, {420.f, 120.f},
+            {-220.f + 440.f * static_cast<float>(p), -250.f}, [all, shown] {
+                for (const auto& page : all) {
+                    if (Platform::Object* o = page.Get()) {
+                        o->SetActive(o == shown.Get());
+                    }
+                }
+            });
+        show->SetActive(p == 0);
+    }
+
+    struct Upgrade {
+        const char* name;
+        const char* text;
+        UpgradeItemType type;
+        float x;
+    };
+    for (const Upgrade& u : {Upgrade {Names::SpeedUpgradeButton, "Speed +", UpgradeItemType::Speed, -220.f},
+             Upgrade {Names::HealthUpgradeButton, "Health +", UpgradeItemType::Health, 220.f}}) {
+        Platform::Object& button = ButtonObject(
+            engine, card, u.name, u.text, {0.5f, 0.f}, {400.f, 140.f}, {u.x, 330.f}, kPanel, kWhite);
+        button.GetComponent<Platform::Image>()->color = {0.22f, 0.25f, 0.34f, 1.f};
+        auto& upgrade = button.AddComponent<Framewright::UpgradeSystem::UpgradeUI>();
+        upgrade.upgradeItemType = u.type;
+        upgrade.text = button.Children().front()->GetComponent<Platform::TextLabel>();
+    }
+    MenuButton(engine, card, Names::ShopCloseButton, "Close", MenuName::None, MenuName::Shops, {0.5f, 0.f},
+        {620.f, kButtonHeight}, {0.f, 130.f}, kButton);
+}
+
+void BuildTutorial(Platform::Engine& engine, Platform::Object& root)
+{
+    auto& menu = MenuObject<Framewright::UI::Menus::TutorialMenu>(engine, root, true);
+    Platform::Object& object = menu.GetObject();
+    NameAfter(menu);
+    Platform::Object& card = Element(engine, object, "Card", {0.5f, 0.5f}, {880.f, 900.f});
+    Fill(card, kPanel, true);
+    const char* steps[] = {
+        "Hold your finger down to run",
+        "Lift it when the alarm sounds",
+        "Anyone moving when the watcher looks is caught",
+    };
+    int n = 0;
+    for (const char* step : steps) {
+        Platform::Object& panel = engine.CreateObject("Panel" + std::to_string(++n), &card);
+        Stretch(panel);
+        Label(engine, panel, "Text", step, kTextSize, {0.5f, 0.6f}, {800.f, 300.f});
+        menu.panels.emplace_back(&panel);
+    }
+    Platform::Ref<Framewright::UI::Menus::TutorialMenu> tutorial(menu);
+    TapButton(
+        engine, card, Names::TutorialNextButton, "Next", {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 130.f},
+        [tutorial] {
+            if (auto* t = tutorial.Get()) {
+                t->NextPanel();
+            }
+        },
+        kButton);
+}
+
+// ---- popups -----------------------------------------------------------------
+
+Framewright::UI::AskPopup& BuildAskPopup(Platform::Engine& engine, Platform::Object& parent)
+{
+    Platform::Object& object = engine.CreateObject("AskPopup", &parent);
+    Stretch(object);
+    Fill(object, kDim, true); // the game waits for the answer: nothing else takes a touch
+    auto& popup = object.AddComponent<Framewright::UI::AskPopup>();
+
+    // Open until answered; "Close" lingers a moment, then hides the popup.
+    // Real time: the answer may leave the game paused.
+    auto& animator = object.AddComponent<Platform::Animator>();
+    animator.unscaledTime = true;
+    animator.states = {
+        {"Open", 0.f, "", {}},
+        {"Closing", 0.25f, "Open", {{0.2f, "ClosePopup"}}},
+    };
+    animator.transitions = {{"Open", Framewright::UI::AskPopup::ATriggerClose, "Closing"}};
+    animator.defaultState = "Open";
+    Platform::Ref<Framewright::UI::AskPopup> self(popup);
+    popup.RegisterMessage("ClosePopup", [self] {
+        if (auto* p = self.Get()) {
+            p->Close();
+        }
+    });
+
+    Platform::Object& card = Element(engine, object, "Card", {0.5f, 0.5f}, {900.f, 700.f});
+    Fill(card, kPanel, true);
+    popup.mainText
+        = &Label(engine, card, "Question", "", kTextSize, {0.5f, 1.f}, {820.f, 300.f}, {0.f, -200.f});
+    auto answer = [self](bool value) {
+        return [self, value] {
+            if (auto* p = self.Get()) {
+                p->Answer(value);
+            }
+        };
+    };
+    auto& yes = TapButton(engine, card, Names::AskConfirmButton, "YES", {0.5f, 0.f}, {380.f, kButtonHeight},
+        {-210.f, 140.f}, answer(true), kButton);
+    popup.conformText = yes.GetObject().Children().front()->GetComponent<Platform::TextLabel>();
+    auto& no = TapButton(engine, card, Names::AskDenyButton, "NO", {0.5f, 0.f}, {380.f, kButtonHeight},
+        {210.f, 140.f}, answer(false), kSecondary);
+    popup.denyText = no.GetObject().Children().front()->GetComponent<Platform::TextLabel>();
+    object.SetActive(false);
+    return popup;
+}
+
+Framewright::UI::AlertPopup& BuildAlertPopup(Platform::Engine& engine, Platform::Object& parent)
+{
+    Platform::Object& object = engine.CreateObject("AlertPopup", &parent);
+    Stretch(object);
+    auto& popup = object.AddComponent<Framewright::UI::AlertPopup>();
+    popup.duration = 2.f;
+    // A note over the screen: the player's touches go on underneath.
+    Platform::Object& panel = Element(engine, object, "AlertPanel", {0.5f, 0.62f}, {900.f, 220.f});
+    Fill(panel, {0.85f, 0.2f, 0.2f, 0.95f}, false);
+    popup.mainText = &Label(engine, panel, "Message", "", kTextSize, {0.5f, 0.5f}, {860.f, 180.f});
+    popup.mainAlertPanel = &panel;
+    panel.SetActive(false);
+    object.SetActive(false);
+    return popup;
+}
+
+} // namespace
 
 void BuildMenuScene(Platform::Engine& engine)
 {
-    (void)engine;
+    Platform::Object& root = engine.CreateObject("Menus");
+    auto& canvas = root.AddComponent<Platform::Canvas>();
+    canvas.referenceResolution = {1080.f, 1920.f};
+    canvas.matchWidthOrHeight = 0.f; // portrait: the width decides, taller phones show more height
+    canvas.sortOrder = 10; // over the level's own layer
+    Stretch(root);
+
+    // Screens first: the managers register every menu beneath them when they wake.
+    BuildStart(engine, root);
+    BuildGame(engine, root);
+    BuildWin(engine, root);
+    BuildLose(engine, root);
+    BuildPause(engine, root);
+    BuildSettings(engine, root);
+    BuildShop(engine, root);
+    BuildTutorial(engine, root);
+
+    Platform::Object& popups = engine.CreateObject("Popups");
+    auto& popupCanvas = popups.AddComponent<Platform::Canvas>();
+    popupCanvas.referenceResolution = canvas.referenceResolution;
+    popupCanvas.matchWidthOrHeight = canvas.matchWidthOrHeight;
+    popupCanvas.sortOrder = 50; // over every screen, under the scene transition
+    Stretch(popups);
+
+    auto& menus = root.AddComponent<Framewright::UI::MenuManager>();
+    menus.startMenu = MenuName::Start;
+    auto& ui = root.AddComponent<Framewright::UI::UIManager>();
+    ui.askPopup = &BuildAskPopup(engine, popups);
+    ui.alertPopup = &BuildAlertPopup(engine, popups);
 }
 
 } // namespace Ornel::Content

@@ -4,7 +4,7 @@
 #include "economy/settings.h"
 #include "economy/wallet.h"
 #include "platform/log.h"
-#include "screens/popup_host.h"
+#include "screens/ui_manager.h"
 
 namespace Framewright::Core {
 
@@ -254,12 +254,12 @@ void BaseGameManager::Haptic()
 void BaseGameManager::Ask(
     const std::string& q, const std::string& yes, const std::string& no, std::function<void(bool)> callback)
 {
-    UI::IPopupHost* host = UI::IPopupHost::Current();
-    if (host == nullptr) {
+    UI::AskPopup* popup = UI::UIManager::Instance != nullptr ? UI::UIManager::Instance->AskPopup() : nullptr;
+    if (popup == nullptr) {
         Log::Warning("No UI manager to ask \"" + q + "\"");
         return;
     }
-    host->Ask(UI::AskPopupQuestion(q, yes, no, [callback = std::move(callback)](bool answer) {
+    popup->Ask(UI::AskPopupQuestion(q, yes, no, [callback = std::move(callback)](bool answer) {
         if (callback) {
             callback(answer);
         }
@@ -284,12 +284,13 @@ void BaseGameManager::AskForExtraMoney(std::int32_t amount, std::function<void(b
 
 void BaseGameManager::Alert(const std::string& text)
 {
-    UI::IPopupHost* host = UI::IPopupHost::Current();
-    if (host == nullptr) {
+    UI::AlertPopup* popup
+        = UI::UIManager::Instance != nullptr ? UI::UIManager::Instance->AlertPopup() : nullptr;
+    if (popup == nullptr) {
         Log::Warning("No UI manager to show the alert \"" + text + "\"");
         return;
     }
-    host->Alert(text);
+    popup->Alert(text);
 }
 
 void BaseGameManager::TestAsk()

@@ -15,6 +15,35 @@ std::uint32_t NextSourceId()
 }
 } // namespace
 
+const char* ToString(AudioGroup group)
+{
+    switch (group) {
+    case AudioGroup::Effects:
+        return "Effects";
+    case AudioGroup::Ambient:
+        return "Ambient";
+    }
+    return "Unknown";
+}
+
+void AudioMixer::SetMuted(AudioGroup group, bool muted)
+{
+    if (IsMuted(group) == muted) {
+        return;
+    }
+    _muted = muted ? (_muted | Bit(group)) : (_muted & ~Bit(group));
+    // A settings switch, not a per-frame path: the walk is fine.
+    for (AudioSource* source : _engine->FindObjectsOfType<AudioSource>(true)) {
+        if (source->group == group && source->IsPlaying()) {
+            AudioEvent e;
+            e.kind = AudioEvent::Kind::Volume;
+            e.volume = source->_volume;
+            e.pitch = source->_pitch;
+            source->Submit(e);
+        }
+    }
+}
+
 AudioSource::AudioSource()
     : _id(NextSourceId())
 {
@@ -25,10 +54,15 @@ float AudioSource::Now() const
     return GetTime().unscaledTime;
 }
 
+bool AudioSource::IsSilenced() const
+{
+    return mute || GetEngine().Mixer().IsMuted(group);
+}
+
 void AudioSource::Submit(AudioEvent& event) const
 {
     event.source = _id;
-    event.mute = mute;
+    event.mute = IsSilenced();
     if (IAudioDevice* device = GetEngine().GetDevices().audio) {
         device->Submit(event);
     }
@@ -105,7 +139,7 @@ bool AudioSource::IsPlaying() const
 
 void AudioSource::PlayOneShot(const AudioClipRef& shot, float volumeScale)
 {
-    if (!shot) {
+    if (!shot || GetEngine().Mixer().IsMuted(group)) {
         return;
     }
     AudioEvent e;

@@ -12,6 +12,34 @@
 namespace Platform {
 
 struct AudioEvent;
+class Engine;
+
+// Groups of sources that one switch silences together: the game's effects
+// (every source, feedback sound and alarm by default) and the ambient track.
+enum class AudioGroup : std::int32_t {
+    Effects = 0,
+    Ambient = 1,
+};
+const char* ToString(AudioGroup group);
+
+// The engine's mute switch per group. A muted group's one-shots are not
+// played at all; its clips play silently, so a loop is heard again where it
+// is when the group is switched back on.
+class AudioMixer {
+public:
+    explicit AudioMixer(Engine& engine)
+        : _engine(&engine)
+    {
+    }
+    bool IsMuted(AudioGroup group) const { return (_muted & Bit(group)) != 0; }
+    // Tells the device about every playing source of the group at once.
+    void SetMuted(AudioGroup group, bool muted);
+
+private:
+    static std::uint32_t Bit(AudioGroup group) { return 1u << (static_cast<std::uint32_t>(group) & 31u); }
+    Engine* _engine;
+    std::uint32_t _muted = 0;
+};
 
 // A designer asset: a named sound of a known length.
 struct AudioClip {
@@ -35,6 +63,7 @@ public:
     bool loop = false; // Play() repeats the clip until Stop()
     bool playOnAwake = false; // Play() when the source is enabled
     bool mute = false; // sent with every event; the device plays silently
+    AudioGroup group = AudioGroup::Effects; // the switch that silences it with others
 
     float Volume() const { return _volume; }
     // 0..1; told to the device at once.
@@ -54,6 +83,9 @@ public:
     // volume times volumeScale. None plays nothing.
     void PlayOneShot(const AudioClipRef& clip, float volumeScale = 1.f);
 
+    // Silent: its own mute or its group's.
+    bool IsSilenced() const;
+
     // The id this source's events carry.
     std::uint32_t SourceId() const { return _id; }
 
@@ -61,6 +93,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend class AudioMixer;
     void Submit(AudioEvent& event) const;
     float Now() const;
 

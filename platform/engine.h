@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/devices.h"
 #include "platform/drawables.h"
 #include "platform/input.h"
@@ -118,6 +119,9 @@ public:
     // The haptics library's global switch; haptic feedbacks obey it.
     bool HapticsEnabled() const { return _hapticsEnabled; }
     void SetHapticsEnabled(bool on) { _hapticsEnabled = on; }
+    // The sound groups' mute switches (the settings' effects switch).
+    AudioMixer& Mixer() { return _mixer; }
+    const AudioMixer& Mixer() const { return _mixer; }
 
     // Engine side, used by objects and components.
     void OnComponentAttached(Component& component);
@@ -158,6 +162,7 @@ private:
     // Before the objects, so they can still unlist themselves at teardown.
     Drawables _drawables;
     UiSystem _ui;
+    AudioMixer _mixer {*this};
 
     std::vector<std::unique_ptr<Object>> _owned; // by slot index
     int _liveObjects = 0;

@@ -29,7 +29,8 @@ void FeedbackPlayer::Play()
         const Feedback& f = feedbacks[i];
         switch (f.kind) {
         case Feedback::Kind::Sound:
-            if (f.clip) {
+            // Feedback sounds are effects: the effects switch silences them.
+            if (f.clip && !engine.Mixer().IsMuted(AudioGroup::Effects)) {
                 AudioEvent e;
                 e.kind = AudioEvent::Kind::PlayOneShot;
                 e.clip = f.clip->name;

@@ -25,8 +25,10 @@ public:
     void Submit(const Platform::AudioEvent& e) override
     {
         static const char* kinds[] = {"play", "oneshot", "stop", "volume", "pitch"};
-        if (e.kind == Platform::AudioEvent::Kind::Play || e.kind == Platform::AudioEvent::Kind::PlayOneShot
-            || e.kind == Platform::AudioEvent::Kind::Stop) {
+        // What is heard: a silenced play is no sound.
+        const bool played
+            = e.kind == Platform::AudioEvent::Kind::Play || e.kind == Platform::AudioEvent::Kind::PlayOneShot;
+        if ((played && !e.mute) || e.kind == Platform::AudioEvent::Kind::Stop) {
             _trace.Record("sound",
                 {{"kind", kinds[static_cast<int>(e.kind)]}, {"source", e.source}, {"clip", e.clip},
                     {"volume", Round(e.volume)}, {"pitch", Round(e.pitch)}});

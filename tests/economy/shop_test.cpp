@@ -7,8 +7,8 @@
 #include "content/shop_assets.h"
 #include "economy/shop.h"
 #include "platform/log.h"
-#include "support/fake_popups.h"
 #include "support/flow_rig.h"
+#include "support/popups.h"
 
 using namespace Framewright::Shop;
 using Framewright::Core::WalletType;
@@ -40,7 +40,7 @@ std::shared_ptr<PlayerWeaponItem> Weapon(const char* name)
 // and a weapon shop of three; the assets outlive every launch, as data
 // assets outlive the application.
 struct Shops : ::testing::Test {
-    Testing::FakePopups popups;
+    Testing::Popups popups;
     Platform::LogCapture log;
     std::shared_ptr<PlayerSkinShopItem> white = Skin("White", 0, true);
     std::shared_ptr<PlayerSkinShopItem> red = Skin("Red", 20);
@@ -64,6 +64,7 @@ struct Shops : ::testing::Test {
             manager.shops.push_back(std::make_unique<BaseShop>(ShopType::PlayerWeapon, weapons));
             m.manager->shopsManager = &manager;
             shops = &manager;
+            popups = Testing::AddPopups(m.root->GetEngine());
         });
         raised.clear();
         Skins().ONSelectedItemChanged.Subscribe(
@@ -110,7 +111,7 @@ TEST_F(Shops, AnOpenItemIsSelectedStoredAndAnnouncedOnce)
     EXPECT_EQ(Prefs().GetInt("Current_PlayerSkin", -1), 2);
     EXPECT_EQ(raised, std::vector<std::string> {"Blue"});
     EXPECT_EQ(Coins(), 20); // nothing paid for an open item
-    EXPECT_TRUE(popups.questions.empty());
+    EXPECT_EQ(popups.Pending(), nullptr);
 }
 
 TEST_F(Shops, BuyingWithExactCoinsOpensAndSelectsForGood)
@@ -122,7 +123,7 @@ TEST_F(Shops, BuyingWithExactCoinsOpensAndSelectsForGood)
     EXPECT_EQ(Prefs().GetInt("PlayerSkinRed", -1), 1);
     EXPECT_EQ(Prefs().GetInt("Current_PlayerSkin", -1), 1);
     EXPECT_EQ(raised, std::vector<std::string> {"Red"});
-    EXPECT_TRUE(popups.questions.empty());
+    EXPECT_EQ(popups.Pending(), nullptr);
 
     Restart();
     EXPECT_EQ(Skins().SelectedItem(), red.get());
@@ -143,13 +144,11 @@ TEST_F(Shops, AShortPurseAsksForExtraMoneyAndKeepsTheSelection)
     };
     for (const Case& c : {Case {true, 39, {}}, Case {false, 19, {"No Money"}}}) {
         SCOPED_TRACE(c.answer ? "yes" : "no");
-        popups.questions.clear();
-        popups.alerts.clear();
         Launch({{"WalletCoins", 19}, {"Current_PlayerSkin", -3}}); // read as the first item
 
         EXPECT_TRUE(Skins().SelectItem(red.get()));
-        ASSERT_EQ(popups.questions.size(), 1u);
-        const auto& q = popups.questions[0];
+        ASSERT_NE(popups.Pending(), nullptr);
+        const auto& q = *popups.Pending();
         EXPECT_EQ(q.MainText(), "Do you want to have extra 20? Coins");
         EXPECT_EQ(q.ConformText(), "YES");
         EXPECT_EQ(q.DenyText(), "NO.");
@@ -158,10 +157,10 @@ TEST_F(Shops, AShortPurseAsksForExtraMoneyAndKeepsTheSelection)
         EXPECT_EQ(Prefs().GetInt("Current_PlayerSkin", -1), 0);
         EXPECT_EQ(raised, std::vector<std::string> {"White"});
 
-        q.Answer(c.answer);
+        popups.ask->Answer(c.answer);
         EXPECT_EQ(Coins(), c.coinsAfter);
         EXPECT_EQ(Prefs().GetInt("WalletCoins", -1), c.coinsAfter);
-        EXPECT_EQ(popups.alerts, c.alerts);
+        EXPECT_EQ(popups.Alerts(), c.alerts);
         // The purchase is not retried after the grant.
         EXPECT_FALSE(red->IsOpen(Prefs()));
         EXPECT_EQ(Skins().SelectedItem(), white.get());
@@ -179,7 +178,7 @@ TEST_F(Shops, LockedItemsWithoutAWalletPurchaseLeaveTheSelectionButStillAnnounce
         EXPECT_EQ(raised, std::vector<std::string> {"Energy"});
         EXPECT_FALSE(item->IsOpen(Prefs()));
         EXPECT_EQ(Coins(), 20);
-        EXPECT_TRUE(popups.questions.empty());
+        EXPECT_EQ(popups.Pending(), nullptr);
     }
 }
 
@@ -190,7 +189,7 @@ TEST_F(Shops, ACurrencyWithoutAWalletRefusesTheTap)
     EXPECT_FALSE(Prefs().HasKey("Current_PlayerSkin"));
     EXPECT_FALSE(Prefs().HasKey("PlayerSkinEnergy"));
     EXPECT_TRUE(raised.empty());
-    EXPECT_TRUE(popups.questions.empty());
+    EXPECT_EQ(popups.Pending(), nullptr);
 }
 
 TEST_F(Shops, AStoredSelectionIsBroughtIntoTheList)

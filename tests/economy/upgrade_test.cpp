@@ -9,8 +9,8 @@
 #include "economy/upgrade_ui.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "support/fake_popups.h"
 #include "support/flow_rig.h"
+#include "support/popups.h"
 
 using namespace Framewright::UpgradeSystem;
 using Testing::FlowRig;
@@ -24,7 +24,7 @@ const Platform::Colour kWhite = Platform::Colour::White();
 // A game manager with a speed upgrade (shaped by the test) and one upgrade
 // button for it on a canvas, past its first frame.
 struct Upgrades : ::testing::Test {
-    Testing::FakePopups popups;
+    Testing::Popups popups;
     Platform::LogCapture log;
     std::vector<std::int32_t> raised; // ONValueChanged of the speed item
     std::unique_ptr<FlowRig> rig;
@@ -44,6 +44,7 @@ struct Upgrades : ::testing::Test {
             upgrades.items.push_back(std::move(speed));
             m.manager->upgradeSystem = &upgrades;
             system = &upgrades;
+            popups = Testing::AddPopups(m.root->GetEngine());
         });
         raised.clear();
         Speed().ONValueChanged.Subscribe([this](std::int32_t v) { raised.push_back(v); });
@@ -87,7 +88,7 @@ TEST_F(Upgrades, AFirstPurchasePaysTheStepStoresItAndTurnsTheLabelRed)
     EXPECT_EQ(rig->Prefs().GetInt("Speed", -1), 30);
     EXPECT_EQ(raised, std::vector<std::int32_t> {30});
     EXPECT_EQ(label->color, kRed);
-    EXPECT_TRUE(popups.alerts.empty());
+    EXPECT_TRUE(popups.Alerts().empty());
 
     Launch(StoredValues(rig->Prefs().Values().begin(), rig->Prefs().Values().end()));
     EXPECT_EQ(Speed().CurrentAmount(), 30);
@@ -102,12 +103,11 @@ TEST_F(Upgrades, ShortCoinsShowNoMoneyAndChangeNothing)
     };
     for (const Case& c : {Case {4, 20, {"No Money "}}, Case {5, 30, {}}}) {
         SCOPED_TRACE(c.coins);
-        popups.alerts.clear();
         Launch({{"WalletCoins", c.coins}});
         Tap();
         EXPECT_EQ(Speed().CurrentAmount(), c.amountAfter);
         EXPECT_EQ(Coins(), c.coins - (c.amountAfter - 20) / 2);
-        EXPECT_EQ(popups.alerts, c.alerts);
+        EXPECT_EQ(popups.Alerts(), c.alerts);
         EXPECT_EQ(rig->Prefs().HasKey("Speed"), c.alerts.empty());
     }
 }
@@ -123,7 +123,7 @@ TEST_F(Upgrades, TheLastStepStopsAtTheBoundAndLaterTapsAreIgnoredSilently)
     Tap();
     EXPECT_EQ(Speed().CurrentAmount(), 100);
     EXPECT_EQ(Coins(), 15);
-    EXPECT_TRUE(popups.alerts.empty());
+    EXPECT_TRUE(popups.Alerts().empty());
     EXPECT_EQ(raised, std::vector<std::int32_t> {100});
     // The colour follows only the coins, whatever the bound says.
     EXPECT_EQ(label->color, kWhite);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "screens/popup_host.h"
 #include "support/flow_rig.h"
+#include "support/popups.h"
 
 using namespace Framewright::Core;
 using Testing::FlowRig;
@@ -439,54 +439,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, SecondGameManager,
 
 // ---- popups -----------------------------------------------------------------------
 
-struct FakePopups : Framewright::UI::IPopupHost {
-    std::vector<Framewright::UI::AskPopupQuestion> questions;
-    std::vector<std::string> alerts;
-    FakePopups() { SetCurrent(this); }
-    ~FakePopups() override { ClearCurrent(this); }
-    void Ask(const Framewright::UI::AskPopupQuestion& q) override { questions.push_back(q); }
-    void Alert(const std::string& text) override { alerts.push_back(text); }
-};
+FlowRig RigWithPopups(Testing::Popups& popups)
+{
+    return FlowRig({}, [&popups](Testing::Managers& m) { popups = Testing::AddPopups(m.root->GetEngine()); });
+}
 
 TEST(GameManagerPopups, ExtraMoneyIsAddedOnlyOnYesAndTheAnswerIsPassedOn)
 {
-    FlowRig rig;
-    FakePopups popups;
+    Testing::Popups popups;
+    FlowRig rig = RigWithPopups(popups);
     std::vector<bool> answers;
     rig.m.manager->AskForExtraMoney(15, [&](bool a) { answers.push_back(a); });
-    rig.m.manager->AskForExtraMoney(15, nullptr);
-    ASSERT_EQ(popups.questions.size(), 2u);
-    const auto& q = popups.questions[0];
-    EXPECT_EQ(q.MainText(), "Do you want to have extra 15?");
-    EXPECT_EQ(q.ConformText(), "YES");
-    EXPECT_EQ(q.DenyText(), "NO.");
-
-    q.Answer(false);
+    ASSERT_NE(popups.Pending(), nullptr);
+    EXPECT_EQ(popups.question->text, "Do you want to have extra 15?");
+    EXPECT_EQ(popups.Pending()->ConformText(), "YES");
+    EXPECT_EQ(popups.Pending()->DenyText(), "NO.");
+    popups.ask->Answer(false);
     EXPECT_EQ(rig.m.coins->CurrentValue(), 20);
-    q.Answer(true);
+
+    rig.m.manager->AskForExtraMoney(15, [&](bool a) { answers.push_back(a); });
+    popups.ask->Answer(true);
     EXPECT_EQ(rig.m.coins->CurrentValue(), 35);
     EXPECT_EQ(rig.Prefs().GetInt("WalletCoins"), 35);
-    popups.questions[1].Answer(true); // no callback given
+    rig.m.manager->AskForExtraMoney(15, nullptr);
+    popups.ask->Answer(true); // no callback given
     EXPECT_EQ(rig.m.coins->CurrentValue(), 50);
     EXPECT_EQ(answers, (std::vector<bool> {false, true}));
 }
 
-TEST(GameManagerPopups, TestQuestionAndAlertGoToTheUiManager)
+TEST(GameManagerPopups, TestQuestionAndAlertGoToTheUiManagersPopups)
 {
-    FlowRig rig;
-    FakePopups popups;
+    Testing::Popups popups;
+    FlowRig rig = RigWithPopups(popups);
     Platform::LogCapture log;
     rig.m.manager->TestAsk();
+    ASSERT_NE(popups.Pending(), nullptr);
+    EXPECT_EQ(popups.question->text, "This is a test Ask?");
+    popups.ask->Answer(true);
+    rig.m.manager->TestAsk();
+    popups.ask->Answer(false);
     rig.m.manager->TestAlert();
-    rig.m.manager->Ask("Sure?", "Y", "N", nullptr);
-    ASSERT_EQ(popups.questions.size(), 2u);
-    EXPECT_EQ(popups.questions[0].MainText(), "This is a test Ask?");
-    popups.questions[0].Answer(true);
-    popups.questions[0].Answer(false);
-    popups.questions[1].Answer(true); // no callback: nothing happens
     EXPECT_EQ(
         log.Texts(), (std::vector<std::string> {"Answer for test is True", "Answer for test is False"}));
-    EXPECT_EQ(popups.alerts, std::vector<std::string> {"NO MONEY ENOUGH! -_-"});
+    EXPECT_EQ(popups.Alerts(), std::vector<std::string> {"NO MONEY ENOUGH! -_-"});
 }
 
 TEST(GameManagerPopups, WithoutScreensAQuestionIsNotShownAndNothingIsAdded)

@@ -1,0 +1,130 @@
+#include "screens/popups.h"
+
+#include "flow/game_manager.h"
+
+namespace Framewright::UI {
+
+// ---- AskPopup -----------------------------------------------------------------
+
+void AskPopup::Awake()
+{
+    _animator = GetComponent<Platform::Animator>();
+}
+
+void AskPopup::Ask(const AskPopupQuestion& askPopupQuestion)
+{
+    if (!_asking) {
+        // A question over a paused game gives the pause back when answered.
+        _timeScaleBeforeQuestion = GetTime().timeScale;
+    }
+    if (Core::GameManager* manager = Core::GameManager::Instance) {
+        manager->FreezeTime();
+    } else {
+        GetEngine().SetTimeScale(0.f);
+    }
+    _asking = true;
+    _askPopupQuestion = askPopupQuestion;
+    if (Platform::TextLabel* label = conformText.Get()) {
+        label->text = _askPopupQuestion.ConformText();
+    }
+    if (Platform::TextLabel* label = denyText.Get()) {
+        label->text = _askPopupQuestion.DenyText();
+    }
+    if (Platform::TextLabel* label = mainText.Get()) {
+        label->text = _askPopupQuestion.MainText();
+    }
+    SetActive(true);
+}
+
+void AskPopup::Answer(bool value)
+{
+    if (!_asking) {
+        // A second tap on an answered question, while it closes.
+        return;
+    }
+    GiveTimeBack();
+    // A copy: the callback may ask the next question.
+    const AskPopupQuestion question = _askPopupQuestion;
+    question.Answer(value);
+    if (Platform::Animator* animator = _animator.Get()) {
+        animator->SetTrigger(ATriggerClose);
+    }
+}
+
+void AskPopup::GiveTimeBack()
+{
+    _asking = false;
+    GetEngine().SetTimeScale(_timeScaleBeforeQuestion);
+}
+
+void AskPopup::OnDisable()
+{
+    if (_asking) {
+        GiveTimeBack();
+    }
+}
+
+void AskPopup::SetActive(bool value)
+{
+    GetObject().SetActive(value);
+    if (value) {
+        GetObject().SetAsLastSibling();
+    }
+}
+
+// ---- AlertPopup ---------------------------------------------------------------
+
+void AlertPopup::Alert(const std::string& text)
+{
+    if (_isActive) {
+        return;
+    }
+    if (Platform::TextLabel* label = mainText.Get()) {
+        label->text = text;
+    }
+    SetActive(true);
+    StopAllRoutines();
+    StartRoutine(AlertRoutine());
+}
+
+Platform::RoutineStep AlertPopup::AlertRoutine()
+{
+    bool waited = false;
+    return [this, waited]() mutable {
+        if (!waited) {
+            waited = true;
+            _isActive = true;
+            if (Platform::Object* panel = mainAlertPanel.Get()) {
+                panel->SetActive(true);
+            }
+            return Platform::Wait::RealSeconds(duration);
+        }
+        if (Platform::Object* panel = mainAlertPanel.Get()) {
+            panel->SetActive(false);
+        }
+        SetActive(false);
+        _isActive = false;
+        return Platform::Wait::Done();
+    };
+}
+
+void AlertPopup::SetActive(bool value)
+{
+    GetObject().SetActive(value);
+    if (value) {
+        GetObject().SetAsLastSibling();
+    }
+}
+
+void AlertPopup::OnDisable()
+{
+    if (!_isActive) {
+        return;
+    }
+    _isActive = false;
+    if (Platform::Object* panel = mainAlertPanel.Get()) {
+        panel->SetActive(false);
+    }
+}
+
+} // namespace Framewright::UI
