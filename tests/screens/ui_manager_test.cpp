@@ -24,7 +24,7 @@ using Testing::Managers;
 namespace {
 
 // The game manager of a FlowRig with a screen per menu name under a menu
-// manager and a UI manager with both popups; one button on the Start screen.
+// manager and a UI manager with both popups, and one button.
 struct ScreensRig {
     Testing::Popups popups;
     MenuManager* menus = nullptr;
@@ -47,7 +47,8 @@ struct ScreensRig {
                 rect.sizeDelta = {0.f, 0.f};
                 object.AddComponent<IdleMenu>().menuName = name;
             }
-            Platform::Object& buttonObject = engine.CreateObject("Button", root.Children()[2]); // on Start
+            // Beside the screens, so that no game action hides it.
+            Platform::Object& buttonObject = engine.CreateObject("Button", &root);
             buttonObject.AddComponent<Platform::RectTransform>().sizeDelta = {200.f, 100.f};
             buttonObject.AddComponent<Platform::Image>();
             button = &buttonObject.AddComponent<NavigationButton>();
@@ -168,9 +169,9 @@ TEST(NavigationButton, HiddenBeforeItsDelayItBecomesPressableOnceShownForTheDela
         b.action = NavigationButtonAction::AddCoin;
     });
     screens.Step(0.2f);
-    screens.menus->CloseMenu(MenuName::Start); // the button's screen goes away
+    screens.button->GetObject().SetActive(false); // its screen goes away
     screens.Step(1.f);
-    screens.menus->OpenMenu(MenuName::Start);
+    screens.button->GetObject().SetActive(true);
     screens.Step(0.3f);
     EXPECT_FALSE(screens.button->IsReacting()); // the delay starts again when shown
     screens.Step(0.3f);
