@@ -66,7 +66,11 @@ void AnalyticsManager::Report(const char* status)
     }
     Platform::AnalyticsEvent event;
     event.status = status;
-    event.progression = levels->CurrentLevelName();
+    // The level scene being played: the stored index may name a scene the
+    // build lacks, which the game manager replaces with the first level.
+    const Platform::Scene* active = GetEngine().Scenes().ActiveScene();
+    const bool inLevel = active != nullptr && active->Name().rfind(levels->levelName, 0) == 0;
+    event.progression = inLevel ? active->Name() : levels->CurrentLevelName();
     event.score = 0;
     event.time = GetTime().GameTime();
     // The service's answer is not used: a failing transport reports itself.

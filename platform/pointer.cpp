@@ -127,6 +127,9 @@ void PointerSystem::Press(Engine& engine, Vec2 position)
         }
     }
     Fill(position);
+    if (Object* target = _pressTarget.Get()) {
+        pressed.Raise(*target);
+    }
     Send(_pressTarget, &IPointerDownHandler::OnPointerDown, _data);
 }
 
@@ -164,6 +167,9 @@ void PointerSystem::Release(Engine& engine, Vec2 position, bool mayClick)
     Cancel();
     Send(press, &IPointerUpHandler::OnPointerUp, data);
     if (tap) {
+        if (Object* target = press.Get()) {
+            tapped.Raise(*target);
+        }
         Send(press, &IPointerClickHandler::OnPointerClick, data);
     }
     if (dragged) {

@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/maths.h"
 #include "platform/object.h"
 
@@ -97,6 +98,11 @@ public:
 
     // The threshold in screen pixels for the gesture in progress.
     float DragThresholdPixels() const { return _thresholdPixels; }
+
+    // For observers (automation, traces): the target of every press and of
+    // every tap, raised just before its handlers run.
+    Event<Object&> pressed;
+    Event<Object&> tapped;
 
     // Whether the object has a live handler of the given interface.
     template <typename Handler> static bool HasHandler(const Object& object);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/menu_scene.h"
 #include "flow/game_manager.h"
 #include "level/drag_area.h"
 #include "level/level_manager.h"
@@ -97,28 +98,47 @@ void FingerBot::BeforeFrame(RunContext& context)
             --_framesLeft;
             return;
         }
-        HandOver(context, _won);
-        _stage = Stage::Leaving;
+        if (HandOver(context, _won)) {
+            _stage = Stage::Leaving;
+            _framesLeft = FramesFor(context, retrySeconds);
+        }
         return;
     case Stage::Leaving:
-        return; // until the next level scene is there
+        // Until the next level scene is there; a tap that did nothing is tried again.
+        if (_framesLeft > 0) {
+            --_framesLeft;
+        } else {
+            _stage = Stage::HandOver;
+        }
+        return;
     }
 }
 
-void FingerBot::HandOver(RunContext& context, bool won)
+bool FingerBot::HandOver(RunContext& context, bool won)
 {
-    // Stands in for the win screen's next-level button and the lose
-    // screen's restart button until the screens have them; then this
-    // should tap the button by name, like the input script's tap.
-    auto* manager = Framewright::Core::GameManager::Instance;
+    // The win screen's next-level button or the lose screen's restart
+    // button, tapped where a finger would, once it is what the finger touches.
+    const char* name = won ? Content::MenuNames::NextLevelButton : Content::MenuNames::RestartButton;
+    Platform::Object* button = Platform::Ui::FindByName(context.engine, name);
+    auto* rect = button != nullptr ? button->GetComponent<Platform::RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        return false;
+    }
+    const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
+    using namespace Platform;
+    Object* hit = context.engine.Pointers().Raycast(context.engine, centre);
+    if (PointerSystem::FindHandlerUpward<IPointerDownHandler, IPointerUpHandler, IPointerClickHandler>(hit)
+        != button) {
+        return false; // still covered (an opening screen, the transition)
+    }
     if (context.trace.Enabled()) {
-        context.trace.Record("bot", {{"bot", BotName()}, {"do", won ? "next level" : "restart"}});
+        context.trace.Record(
+            "bot", {{"bot", BotName()}, {"do", won ? "next level" : "restart"}, {"tap", name}});
     }
-    if (won) {
-        manager->OpenNextLevel();
-    } else {
-        manager->RestartGame();
-    }
+    Input& input = context.engine.GetInput();
+    input.PushPointer(PointerAction::Kind::Down, centre);
+    input.PushPointer(PointerAction::Kind::Up, centre);
+    return true;
 }
 
 bool FingerBot::FindPressPoint(RunContext& context, Core::PlayerController& player)

@@ -10,10 +10,9 @@
 //             after a win opens the next level, after a loss restarts.
 //   reckless  presses, drags and never lets go; restarts after a loss.
 //
-// Until the level screens have buttons, the hand-over after a win or a loss
-// calls the game manager's OpenNextLevel or RestartGame directly, as the
-// next-level and restart buttons would. Once the screens exist, the bots
-// should tap those buttons instead.
+// The hand-over after a win or a loss is a tap on the win screen's
+// next-level button or the lose screen's restart button, as a player's; a
+// bot never calls the game manager.
 //
 // A bot's trace records ("bot": down, up, next level, restart) are written
 // before the frame they act in, so they carry the previous frame's number.
@@ -43,6 +42,8 @@ public:
     float handOverSeconds = 1.f;
     // Seconds a new level is looked at before the first press.
     float lookSeconds = 0.25f;
+    // Seconds after a hand-over tap before it is tried again, when no new level came.
+    float retrySeconds = 3.f;
 
 protected:
     enum class Stage : std::int32_t {
@@ -70,7 +71,8 @@ protected:
     float PressWorldX() const { return _pressWorldX; }
 
 private:
-    void HandOver(RunContext& context, bool won);
+    // Taps the button; false when it is not there to tap yet.
+    bool HandOver(RunContext& context, bool won);
     bool FindPressPoint(RunContext& context, Core::PlayerController& player);
 
     Platform::Ref<Core::LevelManager> _level;

@@ -22,6 +22,9 @@
 #include "level/player_controller.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/pointer.h"
+#include "screens/menu.h"
+#include "screens/ui_manager.h"
 
 namespace Ornel::Backends {
 namespace {
@@ -119,6 +122,50 @@ public:
 private:
     bool _goalSeen = false;
 };
+
+// A press or a tap on something a player calls a button: what takes taps,
+// and the navigation buttons that act on the press.
+void RecordButton(Platform::Object& target, bool tap)
+{
+    RunContext* context = Tracing();
+    if (context == nullptr) {
+        return;
+    }
+    if (tap) {
+        if (!Platform::PointerSystem::HasHandler<Platform::IPointerClickHandler>(target)) {
+            return;
+        }
+    } else {
+        const auto* button = target.GetComponent<Framewright::UI::NavigationButton>();
+        if (button == nullptr || button->click) {
+            return;
+        }
+    }
+    context->trace.Record("button", {{"name", target.Name()}, {"how", tap ? "tap" : "press"}});
+}
+
+void RecordMenu(const Framewright::UI::Menu& menu, bool open, bool accepted)
+{
+    if (RunContext* context = Tracing()) {
+        context->trace.Record("menu",
+            {{"menu", Framewright::UI::ToString(menu.MenuName())}, {"open", open}, {"accepted", accepted}});
+    }
+}
+
+void AttachMenus(Platform::Scene& scene)
+{
+    for (Platform::Object* root : scene.Roots()) {
+        for (auto* menus : root->GetComponentsInChildren<Framewright::UI::MenuManager>(true)) {
+            // The start menu opened while the scene was built, before this.
+            for (Framewright::UI::Menu* menu : menus->AllOpenedMenus()) {
+                RecordMenu(*menu, true, menu->IsActive());
+            }
+            menus->ONMenuRequest.Subscribe([](Framewright::UI::Menu& menu, bool open, bool accepted) {
+                RecordMenu(menu, open, accepted);
+            });
+        }
+    }
+}
 
 void SubscribeManager()
 {
@@ -218,6 +265,9 @@ void AttachFlowHooks(RunContext& context)
     // Level builders read it when their scene is built, which is after this.
     Content::SetCrowdOverride(context.options.crowd);
     SubscribeManager();
+    Platform::PointerSystem& pointers = context.engine.Pointers();
+    pointers.pressed.Subscribe([](Platform::Object& target) { RecordButton(target, false); });
+    pointers.tapped.Subscribe([](Platform::Object& target) { RecordButton(target, true); });
 }
 
 void AttachSceneHooks(RunContext& context, Platform::Scene& scene)
@@ -227,7 +277,7 @@ void AttachSceneHooks(RunContext& context, Platform::Scene& scene)
     if (Core::LevelManager* level = LevelManagerOf(scene)) {
         AttachLevel(context, *level);
     }
-    // Menus opened and closed join the trace with the screens.
+    AttachMenus(scene);
 }
 
 void ApplyCrowd(RunContext& context, Platform::Scene& scene)

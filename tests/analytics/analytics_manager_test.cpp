@@ -7,6 +7,7 @@
 #include "analytics/analytics_manager.h"
 #include "platform/log.h"
 #include "support/flow_rig.h"
+#include "support/level_rig.h"
 
 using Ornel::Core::AnalyticsManager;
 using Testing::FlowRig;
@@ -96,6 +97,21 @@ TEST_F(Analytics, AHiddenBridgeReportsNothingUntilShownAgain)
     bridge->GetObject().SetActive(true);
     Game().LoseGame();
     EXPECT_EQ(Sent(), std::vector<std::string> {"fail Level 1 0"});
+}
+
+// A stored level past the scenes of the build plays the first level: the
+// events name the scene played, not the stored index.
+TEST(AnalyticsInTheGame, NamesTheLevelSceneActuallyPlayed)
+{
+    Testing::LevelRig rig({{"CurrentLevelKey", 9}, {"CurrentLevelContinuesKey", 9}});
+    ASSERT_TRUE(rig.settled);
+    ASSERT_EQ(rig.game.ActiveScene(), "Level 1");
+    rig.PressAndDrag();
+    const auto& sent
+        = static_cast<Platform::RecordingAnalytics*>(rig.Engine().GetDevices().analytics)->events;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].status, "start");
+    EXPECT_EQ(sent[0].progression, "Level 1");
 }
 
 TEST_F(Analytics, ABridgeWithoutAGameManagerOnlyWarns)
