@@ -10,8 +10,8 @@
 #include "economy/shop.h"
 #include "economy/shop_ui.h"
 #include "economy/wallet.h"
-#include "support/fake_popups.h"
 #include "support/flow_rig.h"
+#include "support/popups.h"
 
 using namespace Framewright::Shop;
 using Platform::Object;
@@ -34,7 +34,7 @@ std::shared_ptr<PlayerSkinShopItem> Skin(const char* name, std::int32_t cost, bo
 // A skin shop of four (White free, the rest 20 coins) shown in a 2-column
 // grid of 200x200 cells at the bottom left of the screen.
 struct ShopScreen : ::testing::Test {
-    Testing::FakePopups popups;
+    Testing::Popups popups;
     std::vector<std::shared_ptr<BaseShopItem>> skins {
         Skin("White", 0, true), Skin("Red", 20), Skin("Blue", 20), Skin("Gold", 20)};
     std::unique_ptr<FlowRig> rig;
@@ -48,6 +48,7 @@ struct ShopScreen : ::testing::Test {
             auto& manager = m.root->AddComponent<ShopsManager>();
             manager.shops.push_back(std::make_unique<BaseShop>(ShopType::PlayerSkin, skins));
             m.manager->shopsManager = &manager;
+            popups = Testing::AddPopups(m.root->GetEngine());
         });
         Platform::Engine& engine = *rig->engine;
         Object& canvas = engine.CreateObject("Canvas");
@@ -151,8 +152,8 @@ TEST_F(ShopScreen, TappingCellsMovesTheMarkByTheShopsRules)
     Tap(3); // locked, too dear: the shop asks for extra money and the mark stays
     EXPECT_EQ(Marks(), "..x.");
     EXPECT_EQ(Coins(), 5);
-    ASSERT_EQ(popups.questions.size(), 1u);
-    EXPECT_EQ(popups.questions[0].MainText(), "Do you want to have extra 20? Coins");
+    ASSERT_NE(popups.Pending(), nullptr);
+    EXPECT_EQ(popups.Pending()->MainText(), "Do you want to have extra 20? Coins");
 }
 
 TEST_F(ShopScreen, AScreenClosedAndOpenedAgainStillFollowsTheShop)
