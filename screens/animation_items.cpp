@@ -102,4 +102,32 @@ void AnimationItem::Play(const Vec3& from, const Vec3& to, Platform::Event<>& do
     tween.From(from).SetEase(ease).SetDelay(delay).OnComplete([&done] { done.Raise(); });
 }
 
+// ---- AnimationItemNew -------------------------------------------------------------
+
+Platform::RectTransform* AnimationItemNew::ElementOf(const AnimationItemData& item) const
+{
+    if (Platform::RectTransform* target = item.target.Get()) {
+        return target;
+    }
+    return GetComponent<Platform::RectTransform>();
+}
+
+void AnimationItemNew::OnEnable()
+{
+    for (const AnimationItemData& item : animationItems) {
+        AnimationItemData played = item;
+        played.target = ElementOf(item);
+        played.Play();
+    }
+}
+
+void AnimationItemNew::OnDisable()
+{
+    for (const AnimationItemData& item : animationItems) {
+        if (Platform::RectTransform* element = ElementOf(item)) {
+            GetEngine().Tweens().Kill(&element->GetTransform());
+        }
+    }
+}
+
 } // namespace Framewright::UI

@@ -1,15 +1,19 @@
 #pragma once
 // Small tweened decorations that run by themselves when an element is shown.
-//   AnimationItem   one property of its own object, between the value it had
-//                   when created and a designed end, forward or backward,
-//                   with events at the ends.
+//   AnimationItem     one property of its own object, between the value it
+//                     had when created and a designed end, forward or
+//                     backward, with events at the ends.
+//   AnimationItemNew  a list of menu-animation tweens replayed every time
+//                     its object is shown.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/event.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "screens/menu.h"
 
 namespace Framewright::UI {
 
@@ -56,5 +60,22 @@ private:
 };
 
 const char* ToString(AnimationItem::AnimationType type);
+
+class AnimationItemNew : public Platform::Component {
+public:
+    // Designer data
+    // Played in order on every enable, as a menu animation plays them; an
+    // item without a target animates this object's own element.
+    std::vector<AnimationItemData> animationItems;
+
+    // Starts every item's "from" tween.
+    void OnEnable() override;
+    // Stops the items' tweens of scale, turn and place; a fade belongs to
+    // the alpha group and runs on.
+    void OnDisable() override;
+
+private:
+    Platform::RectTransform* ElementOf(const AnimationItemData& item) const;
+};
 
 } // namespace Framewright::UI

@@ -537,4 +537,50 @@ TEST_F(Items, RectangleAndRotationItemsTweenTheirOwnProperty)
     EXPECT_EQ(forward, 2);
 }
 
+TEST_F(Items, AListReplaysOnEveryEnableOnItsTargetsOrItsOwnElement)
+{
+    using Type = UI::AnimationItemData::AnimationItemType;
+    Object& panel = Element("Panel", {0, 0, 500, 500});
+    Object& title = Element("Title", {0, 400, 500, 100}, &panel);
+    auto& group = title.AddComponent<Platform::AlphaGroup>();
+    Engine().BeginBuild();
+    auto& list = panel.AddComponent<UI::AnimationItemNew>();
+    UI::AnimationItemData grow; // no target: the panel itself
+    grow.animationItemType = Type::Scale;
+    grow.from = Vec3(0.f);
+    grow.end = Vec3(1.f);
+    grow.ease = Platform::Ease::Linear;
+    grow.duration = 0.5f;
+    UI::AnimationItemData fade;
+    fade.animationItemType = Type::Fade;
+    fade.target = title.GetComponent<Platform::RectTransform>();
+    fade.from = Vec3(0.f);
+    fade.end = Vec3(1.f);
+    fade.ease = Platform::Ease::Linear;
+    fade.duration = 1.f;
+    list.animationItems = {grow, fade};
+    Engine().EndBuild();
+
+    EXPECT_FLOAT_EQ(panel.GetTransform().LocalScale().x, 0.f) << "from values at once";
+    EXPECT_FLOAT_EQ(group.alpha, 0.f);
+    Step(15);
+    const float grown = panel.GetTransform().LocalScale().x;
+    EXPECT_NEAR(grown, 0.5f, 0.05f);
+
+    // Hidden: the scale stops where it is, the fade of the group runs on.
+    panel.SetActive(false);
+    const float faded = group.alpha;
+    Step(15);
+    EXPECT_FLOAT_EQ(panel.GetTransform().LocalScale().x, grown);
+    EXPECT_GT(group.alpha, faded);
+
+    // Shown again: both start over from their from values.
+    panel.SetActive(true);
+    EXPECT_FLOAT_EQ(panel.GetTransform().LocalScale().x, 0.f);
+    EXPECT_FLOAT_EQ(group.alpha, 0.f);
+    Step(70);
+    EXPECT_FLOAT_EQ(panel.GetTransform().LocalScale().x, 1.f);
+    EXPECT_FLOAT_EQ(group.alpha, 1.f);
+}
+
 } // namespace
