@@ -173,6 +173,16 @@ template <typename MenuT> MenuT& MenuObject(Platform::Engine& engine, Platform::
     return menu;
 }
 
+// What a screen shows, kept clear of a notch and rounded corners; the dim
+// behind it still covers the whole screen.
+Platform::Object& SafeArea(Platform::Engine& engine, Framewright::UI::Menu& menu)
+{
+    Platform::Object& safe = engine.CreateObject("SafeArea", &menu.GetObject());
+    Stretch(safe);
+    safe.AddComponent<Platform::SafeAreaFitter>();
+    return safe;
+}
+
 // Names the menu's object after it, as the editor would.
 void NameAfter(Framewright::UI::Menu& menu)
 {
@@ -180,12 +190,14 @@ void NameAfter(Framewright::UI::Menu& menu)
 }
 
 // A card in the middle of the screen that pops in when its menu opens.
-Platform::Object& Card(Platform::Engine& engine, Platform::Object& menu, Vec2 size)
+Platform::Object& Card(
+    Platform::Engine& engine, Framewright::UI::Menu& menu, Platform::Object& area, Vec2 size)
 {
-    Platform::Object& card = Element(engine, menu, "Card", {0.5f, 0.5f}, size);
+    Platform::Object& card = Element(engine, area, "Card", {0.5f, 0.5f}, size);
     Fill(card, kPanel, true);
     card.AddComponent<Platform::AlphaGroup>();
-    auto& animation = menu.AddComponent<Framewright::UI::MenuAnimation>();
+    // On the menu's own object, where the menu looks for it.
+    auto& animation = menu.GetObject().AddComponent<Framewright::UI::MenuAnimation>();
     auto* rect = card.GetComponent<Platform::RectTransform>();
     AnimationItemData scale;
     scale.animationItemType = AnimationItemData::AnimationItemType::Scale;
@@ -216,8 +228,8 @@ Framewright::Core::SettingsBoolValue* Setting(Framewright::Core::SettingsValueTy
 void BuildStart(Platform::Engine& engine, Platform::Object& root)
 {
     auto& menu = MenuObject<Framewright::UI::Menus::StartMenu>(engine, root, false);
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
+    Platform::Object& object = SafeArea(engine, menu);
     Label(engine, object, "Title", "Ornel", 1.4f * kTitleSize, {0.5f, 0.8f}, {1000.f, 220.f});
     Label(engine, object, "LevelName", "Level", kTextSize, {0.5f, 0.8f}, {800.f, 80.f}, {0.f, -170.f});
     Label(engine, object, "BestScore", "Best 0", kSmallSize, {0.5f, 0.8f}, {800.f, 70.f}, {0.f, -250.f});
@@ -234,8 +246,8 @@ void BuildStart(Platform::Engine& engine, Platform::Object& root)
 void BuildGame(Platform::Engine& engine, Platform::Object& root)
 {
     auto& menu = MenuObject<Ornel::UI::GameMenu>(engine, root, false);
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
+    Platform::Object& object = SafeArea(engine, menu);
 
     Platform::Object& back = Element(engine, object, "SliderBack", {0.5f, 1.f}, {560.f, 40.f}, {0.f, -70.f});
     Fill(back, {0.f, 0.f, 0.f, 0.4f}, false);
@@ -263,9 +275,9 @@ void BuildGame(Platform::Engine& engine, Platform::Object& root)
 void BuildWin(Platform::Engine& engine, Platform::Object& root)
 {
     auto& menu = MenuObject<Ornel::UI::WinMenu>(engine, root, true);
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
-    Platform::Object& card = Card(engine, object, {880.f, 900.f});
+    Platform::Object& object = SafeArea(engine, menu);
+    Platform::Object& card = Card(engine, menu, object, {880.f, 900.f});
     Label(
         engine, card, "Title", "You made it!", kTitleSize * 0.8f, {0.5f, 1.f}, {840.f, 140.f}, {0.f, -130.f});
     menu.scoreText = &Label(engine, card, "BillsCount", "+0", kTitleSize * 1.2f, {0.5f, 0.55f},
@@ -280,9 +292,9 @@ void BuildLose(Platform::Engine& engine, Platform::Object& root)
 {
     auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
     menu.menuName = MenuName::Lose;
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
-    Platform::Object& card = Card(engine, object, {880.f, 700.f});
+    Platform::Object& object = SafeArea(engine, menu);
+    Platform::Object& card = Card(engine, menu, object, {880.f, 700.f});
     Label(engine, card, "Title", "Caught!", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -140.f});
     Label(engine, card, "Hint", "stop when the alarm sounds", kSmallSize, {0.5f, 0.5f}, {840.f, 70.f},
         {0.f, 20.f});
@@ -295,8 +307,8 @@ void BuildPause(Platform::Engine& engine, Platform::Object& root)
 {
     auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
     menu.menuName = MenuName::Pause;
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
+    Platform::Object& object = SafeArea(engine, menu);
     Platform::Object& card = Element(engine, object, "Card", {0.5f, 0.5f}, {880.f, 760.f});
     Fill(card, kPanel, true);
     Label(engine, card, "Title", "Paused", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -140.f});
@@ -311,9 +323,9 @@ void BuildSettings(Platform::Engine& engine, Platform::Object& root)
     using Framewright::Core::SettingsValueType;
     auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
     menu.menuName = MenuName::Settings;
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
-    Platform::Object& card = Card(engine, object, {900.f, 1300.f});
+    Platform::Object& object = SafeArea(engine, menu);
+    Platform::Object& card = Card(engine, menu, object, {900.f, 1300.f});
     Label(engine, card, "Title", "Settings", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -120.f});
 
     struct Row {
@@ -348,9 +360,9 @@ void BuildShop(Platform::Engine& engine, Platform::Object& root)
     using Framewright::Shop::ShopType;
     using Framewright::UpgradeSystem::UpgradeItemType;
     auto& menu = MenuObject<Framewright::UI::Menus::ShopMenu>(engine, root, true);
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
-    Platform::Object& card = Card(engine, object, {980.f, 1600.f});
+    Platform::Object& object = SafeArea(engine, menu);
+    Platform::Object& card = Card(engine, menu, object, {980.f, 1600.f});
     Label(engine, card, "Title", "Shop", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -110.f});
     Label(engine, card, "Coins", "0", kTextSize, {1.f, 1.f}, {300.f, 80.f}, {-190.f, -110.f}, kButton);
 
@@ -369,17 +381,21 @@ void BuildShop(Platform::Engine& engine, Platform::Object& root)
     std::vector<Platform::Object*> pageObjects;
     for (const Page& page : pages) {
         Platform::Object& content = engine.CreateObject(std::string(page.tabText) + "Page", &card);
-        Rect(content, {0.f, 0.f}, {1.f, 1.f}, {-60.f, -700.f}, {0.f, 50.f});
+        Rect(content, {0.f, 0.f}, {1.f, 1.f}, {-60.f, -720.f}, {0.f, 40.f});
+        auto& grid = content.AddComponent<Platform::GridLayoutGroup>();
+        grid.cellSize = {260.f, 260.f};
+        grid.spacing = {30.f, 40.f};
+        grid.constraint = Platform::GridConstraint::FixedColumnCount;
+        grid.constraintCount = 3;
+        grid.childAlignment = Platform::Alignment::Top;
         pageObjects.push_back(&content);
         for (int i = 0; i < page.cells; ++i) {
-            const int column = i % 3;
-            const int row = i / 3;
             const std::string name = page.cellPrefix + std::to_string(i + 1);
             const ShopType type = page.shop;
             const std::size_t index = static_cast<std::size_t>(i);
-            TapButton(engine, content, name.c_str(), std::to_string(i + 1), {0.5f, 1.f}, {260.f, 260.f},
-                {-290.f + 290.f * static_cast<float>(column), -150.f - 300.f * static_cast<float>(row)},
-                [type, index] {
+            // The grid places the cell.
+            TapButton(engine, content, name.c_str(), std::to_string(i + 1), {0.5f, 1.f}, grid.cellSize,
+                {0.f, 0.f}, [type, index] {
                     auto* manager = Framewright::Core::GameManager::Instance;
                     auto* shops = manager != nullptr ? manager->ShopsManager() : nullptr;
                     auto* shop = shops != nullptr ? shops->GetShop(type) : nullptr;
@@ -426,8 +442,8 @@ void BuildShop(Platform::Engine& engine, Platform::Object& root)
 void BuildTutorial(Platform::Engine& engine, Platform::Object& root)
 {
     auto& menu = MenuObject<Framewright::UI::Menus::TutorialMenu>(engine, root, true);
-    Platform::Object& object = menu.GetObject();
     NameAfter(menu);
+    Platform::Object& object = SafeArea(engine, menu);
     Platform::Object& card = Element(engine, object, "Card", {0.5f, 0.5f}, {880.f, 900.f});
     Fill(card, kPanel, true);
     const char* steps[] = {

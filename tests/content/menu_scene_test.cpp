@@ -1,5 +1,5 @@
 // The menu scene as a player meets it, on the smallest and the largest
-// portrait phones: every screen registered, every button on screen, apart
+// portrait phones, notched or not: every screen registered, every button on screen, apart
 // from the others, and reached by a tap on its centre (what "tap NAME" and
 // the bots do).
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/menu_scene.h"
+#include "platform/font.h"
 #include "platform/pointer.h"
 #include "platform/ui.h"
 #include "screens/menu.h"
@@ -38,18 +39,34 @@ void Buttons(Platform::Object& root, std::vector<Platform::Object*>& out)
     }
 }
 
+// Every label's text fits its rectangle once wrapped (own UI units).
+void CheckLabels(Platform::Object& root)
+{
+    Platform::TextLayout layout;
+    for (Platform::TextLabel* label : root.GetComponentsInChildren<Platform::TextLabel>()) {
+        if (label->inWorld || label->text.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(label->GetObject().Name() + ": " + label->text);
+        label->Layout(layout);
+        const Platform::Vec2 box = label->GetObject().GetComponent<Platform::RectTransform>()->Size();
+        EXPECT_LE(layout.size.x, box.x + 0.5f);
+        EXPECT_LE(layout.size.y, box.y + 0.5f);
+    }
+}
+
 bool Overlap(const Platform::Rect& a, const Platform::Rect& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Checks what a player sees of one open screen (or popup) on this screen size.
+// Checks what a player sees of one open screen (or popup) on this screen:
+// every button inside the safe area.
 void CheckButtons(Platform::Engine& engine, Platform::Object& screen, std::set<std::string>& seen)
 {
     std::vector<Platform::Object*> buttons;
     Buttons(screen, buttons);
-    const Platform::Rect whole {0.f, 0.f, static_cast<float>(engine.GetInput().ScreenWidth()),
-        static_cast<float>(engine.GetInput().ScreenHeight())};
+    const Platform::Rect whole = engine.GetInput().SafeArea();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         Platform::Object& button = *buttons[i];
         SCOPED_TRACE(button.Name());
@@ -73,12 +90,20 @@ void CheckButtons(Platform::Engine& engine, Platform::Object& screen, std::set<s
 
 TEST(MenuScene, EveryButtonOfEveryScreenIsOnScreenApartAndReachedByATap)
 {
-    for (const auto& [width, height] : {std::pair {360, 640}, std::pair {1440, 3200}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    struct Phone {
+        int width;
+        int height;
+        Platform::ScreenInsets insets; // pixels: notch, rounded corners, system bars
+    };
+    for (const Phone& phone : {Phone {360, 640, {}}, Phone {1440, 3200, {}},
+             Phone {1080, 2400, {0.f, 0.f, 130.f, 70.f}}, Phone {1440, 3200, {90.f, 90.f, 160.f, 90.f}}}) {
+        SCOPED_TRACE(std::to_string(phone.width) + "x" + std::to_string(phone.height) + " inset top "
+            + std::to_string(phone.insets.top));
         Testing::LevelRig rig;
         ASSERT_TRUE(rig.settled);
         Platform::Engine& engine = rig.Engine();
-        engine.GetInput().SetScreenSize(width, height);
+        engine.GetInput().SetScreenSize(phone.width, phone.height);
+        engine.GetInput().SetSafeAreaInsets(phone.insets);
         Framewright::UI::UIManager* ui = Framewright::UI::UIManager::Instance;
         ASSERT_NE(ui, nullptr);
         Framewright::UI::MenuManager& menus = *ui->MenuManager();
@@ -96,9 +121,11 @@ TEST(MenuScene, EveryButtonOfEveryScreenIsOnScreenApartAndReachedByATap)
             menus.OpenMenu(name);
             rig.Step(30); // past its opening
             CheckButtons(engine, menus.GetMenuByName(name)->GetObject(), seen);
+            CheckLabels(menus.GetMenuByName(name)->GetObject());
         }
         rig.Manager().Ask("Sure?", "YES", "NO", nullptr);
         CheckButtons(engine, ui->AskPopup()->GetObject(), seen);
+        CheckLabels(ui->AskPopup()->GetObject());
         for (const char* name : {Ornel::Content::MenuNames::NextLevelButton,
                  Ornel::Content::MenuNames::RestartButton, Ornel::Content::MenuNames::PauseButton,
                  Ornel::Content::MenuNames::SoundSfxSwitch, Ornel::Content::MenuNames::PrivacyPolicyButton,
