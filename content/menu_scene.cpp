@@ -7,6 +7,7 @@
 // units of height. Everything is anchored to the edge it belongs to (top
 // bar, bottom buttons) or to the centre, never placed by absolute height.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,17 +16,22 @@
 #include "content/scenes.h"
 #include "economy/settings.h"
 #include "economy/shop.h"
+#include "economy/shop_ui.h"
 #include "economy/upgrade.h"
 #include "economy/upgrade_ui.h"
 #include "flow/game_manager.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
+#include "platform/template.h"
 #include "platform/ui.h"
 #include "screens/level_screens.h"
 #include "screens/menu.h"
 #include "screens/menus.h"
 #include "screens/popups.h"
+#include "screens/switchers.h"
+#include "screens/tabs.h"
+#include "screens/text_display.h"
 #include "screens/ui_manager.h"
 
 namespace Ornel::Content {
@@ -161,6 +167,46 @@ Framewright::UI::SimpleButton& TapButton(Platform::Engine& engine, Platform::Obj
     return button;
 }
 
+// A sliding on/off switch bound to one setting: a track in the "off"
+// colour, the "on" colour over it, and a knob.
+Framewright::UI::AnimatedSwitcher& Switch(Platform::Engine& engine, Platform::Object& parent,
+    const char* name, Framewright::Core::SettingsValueType type, Vec2 anchor, Vec2 size, Vec2 position)
+{
+    Platform::Object& object = Element(engine, parent, name, anchor, size, position);
+    Fill(object, {0.f, 0.f, 0.f, 0.f}, true); // the whole switch takes the tap
+    Platform::Object& offObject = engine.CreateObject("Off", &object);
+    Stretch(offObject);
+    auto& off = Fill(offObject, {0.35f, 0.37f, 0.45f, 1.f}, false);
+    Platform::Object& onObject = engine.CreateObject("On", &object);
+    Stretch(onObject);
+    auto& on = Fill(onObject, {0.3f, 0.8f, 0.45f, 1.f}, false);
+    Platform::Object& knob = Element(engine, object, "Knob", {0.5f, 0.5f}, {size.y - 16.f, size.y - 16.f});
+    Fill(knob, kWhite, false);
+    auto& switcher = object.AddComponent<Framewright::UI::AnimatedSwitcher>();
+    switcher.type = type;
+    switcher.on = &on;
+    switcher.off = &off;
+    switcher.handle = knob.GetComponent<Platform::RectTransform>();
+    switcher.offset = 8.f;
+    switcher.duration = 0.2f;
+    switcher.ease = Platform::Ease::OutQuad;
+    return switcher;
+}
+
+// A label kept up to date with one number or name of the game.
+Framewright::UI::TextDisplay& Display(Platform::TextLabel& label, Framewright::UI::TextType type,
+    const std::string& prefix = {}, bool punch = false)
+{
+    auto& display = label.GetObject().AddComponent<Framewright::UI::TextDisplay>();
+    display.text = &label;
+    display.textType = type;
+    display.walletType = Framewright::Core::WalletType::Coins;
+    display.prefix = prefix;
+    display.animate = punch;
+    display.vector = Vec3(0.2f);
+    return display;
+}
+
 // A full-screen menu object; dim covers the level and takes its touches.
 template <typename MenuT> MenuT& MenuObject(Platform::Engine& engine, Platform::Object& parent, bool dim)
 {
@@ -216,11 +262,31 @@ Platform::Object& Card(
     return card;
 }
 
-Framewright::Core::SettingsBoolValue* Setting(Framewright::Core::SettingsValueType type)
+// A shop cell: the item's picture, its price while locked and a frame
+// around the selected one. Cells are named prefix + their place, from 1,
+// in the order the shop screen makes them.
+Platform::TemplateOf<Framewright::Shop::ShopItemUI> CellTemplate(const char* prefix, Vec2 size)
 {
-    auto* manager = Framewright::Core::GameManager::Instance;
-    auto* settings = manager != nullptr ? manager->SettingsManager() : nullptr;
-    return settings != nullptr ? settings->GetSettingsBoolValue(type) : nullptr;
+    auto made = std::make_shared<int>(0);
+    const std::string name = prefix;
+    return {name, [made, name, size](Platform::Object& root) {
+                Platform::Engine& engine = root.GetEngine();
+                root.SetName(name + std::to_string(++*made));
+                Rect(root, {0.5f, 1.f}, {0.5f, 1.f}, size);
+                Fill(root, {0.22f, 0.25f, 0.34f, 1.f}, true);
+                Platform::Object& mark = engine.CreateObject("Selected", &root);
+                Rect(mark, {0.f, 0.f}, {1.f, 1.f}, {16.f, 16.f});
+                Fill(mark, kButton, false);
+                Platform::Object& pictureObject = engine.CreateObject("Picture", &root);
+                Rect(pictureObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {size.x * 0.6f, size.y * 0.6f}, {0.f, 20.f});
+                auto& picture = Fill(pictureObject, kWhite, false);
+                auto& price = Label(
+                    engine, root, "Price", "", kSmallSize, {0.5f, 0.f}, {size.x, 60.f}, {0.f, 40.f}, kButton);
+                auto& cell = root.AddComponent<Framewright::Shop::ShopItemUI>();
+                cell.image = &picture;
+                cell.selectIndicator = &mark;
+                cell.priceText = &price;
+            }};
 }
 
 // ---- the screens ----------------------------------------------------------------
@@ -231,9 +297,15 @@ void BuildStart(Platform::Engine& engine, Platform::Object& root)
     NameAfter(menu);
     Platform::Object& object = SafeArea(engine, menu);
     Label(engine, object, "Title", "Ornel", 1.4f * kTitleSize, {0.5f, 0.8f}, {1000.f, 220.f});
-    Label(engine, object, "LevelName", "Level", kTextSize, {0.5f, 0.8f}, {800.f, 80.f}, {0.f, -170.f});
-    Label(engine, object, "BestScore", "Best 0", kSmallSize, {0.5f, 0.8f}, {800.f, 70.f}, {0.f, -250.f});
-    Label(engine, object, "Coins", "0", kTextSize, {1.f, 1.f}, {300.f, 80.f}, {-220.f - kIconButton, -110.f});
+    using Framewright::UI::TextType;
+    // The level counts on past the last scene: the levels won so far, plus one.
+    Display(Label(engine, object, "LevelName", "", kTextSize, {0.5f, 0.8f}, {800.f, 80.f}, {0.f, -170.f}),
+        TextType::CurrentContinuesLevelName);
+    Display(Label(engine, object, "BestScore", "", kSmallSize, {0.5f, 0.8f}, {800.f, 70.f}, {0.f, -250.f}),
+        TextType::BestScore, "Best ");
+    Display(Label(engine, object, "Coins", "", kTextSize, {1.f, 1.f}, {300.f, 80.f},
+                {-280.f - kIconButton, -110.f}, kButton),
+        TextType::Wallet, "", true);
     Label(engine, object, "Hint", "drag to start", kTextSize, {0.5f, 0.3f}, {900.f, 90.f});
     MenuButton(engine, object, Names::SettingsButton, "Set", MenuName::Settings, MenuName::None, {0.f, 1.f},
         {kIconButton, kIconButton}, {kEdge + kIconButton * 0.5f, -kEdge - kIconButton * 0.5f});
@@ -341,12 +413,9 @@ void BuildSettings(Platform::Engine& engine, Platform::Object& root)
     };
     float y = -300.f;
     for (const Row& row : rows) {
-        const SettingsValueType type = row.type;
-        TapButton(engine, card, row.name, row.text, {0.5f, 1.f}, {760.f, 140.f}, {0.f, y}, [type] {
-            if (auto* setting = Setting(type)) {
-                setting->Toggle();
-            }
-        });
+        Label(engine, card, std::string(row.name) + "Label", row.text, kTextSize, {0.5f, 1.f}, {460.f, 120.f},
+            {-170.f, y});
+        Switch(engine, card, row.name, row.type, {0.5f, 1.f}, {240.f, 110.f}, {260.f, y});
         y -= 180.f;
     }
     NavButton(engine, card, Names::PrivacyPolicyButton, "Privacy policy",
@@ -364,22 +433,26 @@ void BuildShop(Platform::Engine& engine, Platform::Object& root)
     Platform::Object& object = SafeArea(engine, menu);
     Platform::Object& card = Card(engine, menu, object, {980.f, 1600.f});
     Label(engine, card, "Title", "Shop", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -110.f});
-    Label(engine, card, "Coins", "0", kTextSize, {1.f, 1.f}, {300.f, 80.f}, {-190.f, -110.f}, kButton);
+    Display(Label(engine, card, "Coins", "", kTextSize, {1.f, 1.f}, {300.f, 80.f}, {-190.f, -110.f}, kButton),
+        Framewright::UI::TextType::Wallet, "", true);
 
-    // One page per shop; the cells select or buy their item on a tap.
+    // One tab per shop; each page's cells select or buy their item on a tap
+    // and mark the selected one.
+    using Framewright::TabSystem::TabType;
     struct Page {
         const char* tab;
         const char* tabText;
         const char* cellPrefix;
         ShopType shop;
-        int cells;
+        TabType tabType;
     };
     const Page pages[] = {
-        {Names::SkinsTabButton, "Skins", Names::SkinCellPrefix, ShopType::PlayerSkin, 5},
-        {Names::WeaponsTabButton, "Weapons", Names::WeaponCellPrefix, ShopType::PlayerWeapon, 3},
+        {Names::SkinsTabButton, "Skins", Names::SkinCellPrefix, ShopType::PlayerSkin, TabType::Tab1},
+        {Names::WeaponsTabButton, "Weapons", Names::WeaponCellPrefix, ShopType::PlayerWeapon, TabType::Tab2},
     };
-    std::vector<Platform::Object*> pageObjects;
-    for (const Page& page : pages) {
+    auto& tabs = card.AddComponent<Framewright::TabSystem::TabSystem>();
+    for (std::size_t p = 0; p < std::size(pages); ++p) {
+        const Page& page = pages[p];
         Platform::Object& content = engine.CreateObject(std::string(page.tabText) + "Page", &card);
         Rect(content, {0.f, 0.f}, {1.f, 1.f}, {-60.f, -720.f}, {0.f, 40.f});
         auto& grid = content.AddComponent<Platform::GridLayoutGroup>();
@@ -388,36 +461,18 @@ void BuildShop(Platform::Engine& engine, Platform::Object& root)
         grid.constraint = Platform::GridConstraint::FixedColumnCount;
         grid.constraintCount = 3;
         grid.childAlignment = Platform::Alignment::Top;
-        pageObjects.push_back(&content);
-        for (int i = 0; i < page.cells; ++i) {
-            const std::string name = page.cellPrefix + std::to_string(i + 1);
-            const ShopType type = page.shop;
-            const std::size_t index = static_cast<std::size_t>(i);
-            // The grid places the cell.
-            TapButton(engine, content, name.c_str(), std::to_string(i + 1), {0.5f, 1.f}, grid.cellSize,
-                {0.f, 0.f}, [type, index] {
-                    auto* manager = Framewright::Core::GameManager::Instance;
-                    auto* shops = manager != nullptr ? manager->ShopsManager() : nullptr;
-                    auto* shop = shops != nullptr ? shops->GetShop(type) : nullptr;
-                    if (shop != nullptr && index < shop->Items().size()) {
-                        shop->SelectItem(shop->Items()[index].get());
-                    }
-                });
-        }
-    }
-    for (std::size_t p = 0; p < std::size(pages); ++p) {
-        Platform::Object* show = pageObjects[p];
-        std::vector<Platform::Ref<Platform::Object>> all(pageObjects.begin(), pageObjects.end());
-        Platform::Ref<Platform::Object> shown(show);
-        TapButton(engine, card, pages[p].tab, pages[p].tabText, {0.5f, 1.f}, {420.f, 120.f},
-            {-220.f + 440.f * static_cast<float>(p), -250.f}, [all, shown] {
-                for (const auto& page : all) {
-                    if (Platform::Object* o = page.Get()) {
-                        o->SetActive(o == shown.Get());
-                    }
-                }
-            });
-        show->SetActive(p == 0);
+        auto& container = content.AddComponent<Framewright::TabSystem::TabContainer>();
+        auto& shopUi = content.AddComponent<Framewright::Shop::ShopUI>();
+        shopUi.shopType = page.shop;
+        shopUi.container = &content;
+        shopUi.shopItemUI = CellTemplate(page.cellPrefix, grid.cellSize);
+
+        Platform::Object& tabObject = ButtonObject(engine, card, page.tab, page.tabText, {0.5f, 1.f},
+            {420.f, 120.f}, {-220.f + 440.f * static_cast<float>(p), -250.f}, kSecondary);
+        tabObject.AddComponent<Platform::Button>();
+        auto& tabButton = tabObject.AddComponent<Framewright::TabSystem::TabButton>();
+        tabButton.tabType = page.tabType;
+        tabs.tabs.push_back({page.tabType, &container, &tabButton});
     }
 
     struct Upgrade {
