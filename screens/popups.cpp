@@ -34,6 +34,7 @@ void AskPopup::Ask(const AskPopupQuestion& askPopupQuestion)
         label->text = _askPopupQuestion.MainText();
     }
     SetActive(true);
+    ONAsked.Raise(_askPopupQuestion);
 }
 
 void AskPopup::Answer(bool value)
@@ -43,6 +44,7 @@ void AskPopup::Answer(bool value)
         return;
     }
     GiveTimeBack();
+    ONAnswered.Raise(value);
     // A copy: the callback may ask the next question.
     const AskPopupQuestion question = _askPopupQuestion;
     question.Answer(value);
@@ -96,6 +98,11 @@ Platform::RoutineStep AlertPopup::AlertRoutine()
             _isActive = true;
             if (Platform::Object* panel = mainAlertPanel.Get()) {
                 panel->SetActive(true);
+            }
+            if (const Platform::TextLabel* label = mainText.Get()) {
+                ONShown.Raise(label->text);
+            } else {
+                ONShown.Raise(std::string());
             }
             return Platform::Wait::RealSeconds(duration);
         }

@@ -11,6 +11,7 @@
 
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/ui.h"
 
 namespace Framewright::UI {
@@ -73,6 +74,10 @@ public:
 
     // A question was asked and not yet answered.
     bool IsAsking() const { return _asking; }
+
+    // For observers (automation): each question shown, each answer given.
+    Platform::Event<const AskPopupQuestion&> ONAsked;
+    Platform::Event<bool> ONAnswered;
     const AskPopupQuestion& Question() const { return _askPopupQuestion; }
 
     static constexpr const char* ATriggerClose = "Close";
@@ -100,6 +105,9 @@ public:
     void SetActive(bool value);
 
     bool IsShowing() const { return _isActive; }
+
+    // For observers (automation): each alert shown (a dropped one is not).
+    Platform::Event<const std::string&> ONShown;
 
     // Hidden while showing: the alert's timer ended with the object, so the
     // alert ends here and later alerts show again.

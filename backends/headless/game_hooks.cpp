@@ -152,9 +152,35 @@ void RecordMenu(const Framewright::UI::Menu& menu, bool open, bool accepted)
     }
 }
 
+void AttachPopups(Framewright::UI::UIManager& ui)
+{
+    if (auto* ask = ui.AskPopup()) {
+        ask->ONAsked.Subscribe([](const Framewright::UI::AskPopupQuestion& q) {
+            if (RunContext* context = Tracing()) {
+                context->trace.Record("popup", {{"popup", "ask"}, {"text", q.MainText()}});
+            }
+        });
+        ask->ONAnswered.Subscribe([](bool answer) {
+            if (RunContext* context = Tracing()) {
+                context->trace.Record("popup", {{"popup", "answer"}, {"answer", answer}});
+            }
+        });
+    }
+    if (auto* alert = ui.AlertPopup()) {
+        alert->ONShown.Subscribe([](const std::string& text) {
+            if (RunContext* context = Tracing()) {
+                context->trace.Record("popup", {{"popup", "alert"}, {"text", text}});
+            }
+        });
+    }
+}
+
 void AttachMenus(Platform::Scene& scene)
 {
     for (Platform::Object* root : scene.Roots()) {
+        for (auto* ui : root->GetComponentsInChildren<Framewright::UI::UIManager>(true)) {
+            AttachPopups(*ui);
+        }
         for (auto* menus : root->GetComponentsInChildren<Framewright::UI::MenuManager>(true)) {
             // The start menu opened while the scene was built, before this.
             for (Framewright::UI::Menu* menu : menus->AllOpenedMenus()) {

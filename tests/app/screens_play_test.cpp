@@ -32,7 +32,7 @@ std::vector<json> ReadTrace(const std::string& path)
     return records;
 }
 
-// "menu open", "menu closed" and "button NAME" records, in order.
+// Menus opened and closed, buttons tapped, popups and game actions, in order.
 std::vector<std::string> ScreenEvents(const std::vector<json>& trace)
 {
     std::vector<std::string> out;
@@ -41,6 +41,10 @@ std::vector<std::string> ScreenEvents(const std::vector<json>& trace)
             out.push_back(r["menu"].get<std::string>() + (r["open"].get<bool>() ? " opened" : " closed"));
         } else if (r["type"] == "button") {
             out.push_back("tap " + r["name"].get<std::string>());
+        } else if (r["type"] == "popup") {
+            out.push_back("popup " + r["popup"].get<std::string>() + " "
+                + (r.contains("text") ? r["text"].get<std::string>()
+                                      : (r["answer"].get<bool>() ? "yes" : "no")));
         } else if (r["type"] == "action") {
             out.push_back("action " + r["action"].get<std::string>());
         }
@@ -81,7 +85,10 @@ TEST(ScreensPlay, AScriptSwitchesEffectsOffAndBuysASkinAndIsRefusedWhenShort)
         "Shops opened",
         "tap SkinCell2",
         "tap SkinCell3",
-        "tap AskDenyButton", // reachable only while the extra-money question shows
+        "popup ask Do you want to have extra 20? Coins",
+        "tap AskDenyButton",
+        "popup answer no",
+        "popup alert No Money",
         "tap ShopCloseButton",
         "Shops closed",
         "action Start",
