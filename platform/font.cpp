@@ -489,7 +489,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
     for (const TextLine& l : out.lines) {
         widest = std::max(widest, l.width);
     }
-    const float height = fontSize * spacing + static_cast<float>(count - 1) * lineAdvance;
+    const float height = fontSize + static_cast<float>(count - 1) * lineAdvance;
     const float top
         = area.y + area.height - (area.height - height) * VerticalFractionFromTop(style.alignment);
     const float ascent = f.ascent * scale;

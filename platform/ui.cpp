@@ -392,14 +392,13 @@ void TextLabel::Layout(TextLayout& out) const
 
 Vec2 TextLabel::PreferredSize() const
 {
-    const Font& font = GetEngine().GetUi().GetFont();
-    const Vec2 one = font.Measure(text, fontSize);
-    if (lineSpacing == 1.f || one.y <= fontSize) {
-        return one;
-    }
-    // More lines than one: the spacing stretches the gaps between them.
-    const float lines = std::round((one.y - fontSize) / fontSize) + 1.f;
-    return {one.x, fontSize * lineSpacing * lines};
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.wrap = false;
+    style.lineSpacing = lineSpacing;
+    TextLayout layout;
+    GetEngine().GetUi().GetFont().Layout(text, style, Rect {}, layout);
+    return layout.size;
 }
 
 TextLabel::~TextLabel()
@@ -543,9 +542,8 @@ void GridLayoutGroup::Arrange(Vec2 size, const std::vector<RectTransform*>& chil
 
 // ---- the layout and its walks ----------------------------------------------------
 
-void UiSystem::RebuildStructure(Engine& engine)
+void UiSystem::RebuildStructure()
 {
-    (void)engine;
     _nodes.clear();
     _parts.clear();
     _layers.clear();
@@ -622,7 +620,7 @@ void UiSystem::EnsureLayout(Engine& engine)
         _layoutValid = false;
     }
     if (_structureDirty) {
-        RebuildStructure(engine);
+        RebuildStructure();
     }
     if (!_layoutValid) {
         LayOut(engine);

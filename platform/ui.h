@@ -429,7 +429,7 @@ private:
         std::uint32_t end = 0;
     };
 
-    void RebuildStructure(Engine& engine);
+    void RebuildStructure();
     void AddSubtree(Object& object, int parent, bool isRoot);
     void LayOut(Engine& engine);
     bool TakesPointers(const Node& node) const;

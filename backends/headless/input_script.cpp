@@ -66,18 +66,22 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptAction>& actions,
             return fail("missing action");
         }
         const std::string& verb = parts[1];
-        if (verb == "down" || verb == "move" || verb == "up") {
+        if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
             if (parts.size() != 4 || !ToFloat(parts[2], action.x) || !ToFloat(parts[3], action.y)) {
                 return fail("'" + verb + "' takes X and Y in pixels");
             }
             action.kind = verb == "down" ? ScriptAction::Kind::Down
                 : verb == "move"         ? ScriptAction::Kind::Move
-                                         : ScriptAction::Kind::Up;
-        } else if (verb == "tap" || verb == "key") {
+                : verb == "up"           ? ScriptAction::Kind::Up
+                                         : ScriptAction::Kind::Cancel;
+        } else if (verb == "tap" || verb == "key" || verb == "keydown" || verb == "keyup") {
             if (parts.size() != 3) {
                 return fail("'" + verb + "' takes one name");
             }
-            action.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::Key;
+            action.kind = verb == "tap" ? ScriptAction::Kind::Tap
+                : verb == "key"         ? ScriptAction::Kind::Key
+                : verb == "keydown"     ? ScriptAction::Kind::KeyDown
+                                        : ScriptAction::Kind::KeyUp;
             action.name = parts[2];
         } else {
             return fail("unknown action '" + verb + "'");

@@ -1,8 +1,9 @@
 #pragma once
 // Scripted input: one action per line, "FRAME down X Y", "FRAME move X Y",
-// "FRAME up X Y" (screen pixels), "FRAME tap NAME" (the centre of that UI
-// object), "FRAME key NAME". Blank lines and lines starting with # are
-// skipped.
+// "FRAME up X Y", "FRAME cancel X Y" (the system took the touch; screen
+// pixels), "FRAME tap NAME" (the centre of that UI object), "FRAME key NAME"
+// (a press), "FRAME keydown NAME" and "FRAME keyup NAME" (held in between).
+// Blank lines and lines starting with # are skipped.
 
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 namespace Ornel::Backends {
 
 struct ScriptAction {
-    enum class Kind : int { Down, Move, Up, Tap, Key };
+    enum class Kind : int { Down, Move, Up, Cancel, Tap, Key, KeyDown, KeyUp };
     int frame = 0;
     Kind kind = Kind::Down;
     float x = 0.f;

@@ -100,8 +100,17 @@ void FeedScript(
         case Kind::Up:
             input.PushPointer(Platform::PointerAction::Kind::Up, {a.x, a.y});
             break;
+        case Kind::Cancel:
+            input.PushPointer(Platform::PointerAction::Kind::Cancel, {a.x, a.y});
+            break;
         case Kind::Key:
             input.PushKey(a.name);
+            break;
+        case Kind::KeyDown:
+            input.PushKeyDown(a.name);
+            break;
+        case Kind::KeyUp:
+            input.PushKeyUp(a.name);
             break;
         case Kind::Tap: {
             Platform::Object* target = Platform::Ui::FindByName(engine, a.name);

@@ -128,6 +128,20 @@ TEST_F(Text, WrappedLinesStayInsideTheWidthAndKeepEveryCharacter)
     EXPECT_FLOAT_EQ(layout.lines[0].baseline - layout.lines[1].baseline, 40.f);
 }
 
+TEST_F(Text, LineSpacingStretchesTheGapsBetweenLinesOnly)
+{
+    TextStyle style;
+    style.fontSize = 20.f;
+    style.lineSpacing = 1.5f;
+    style.alignment = Alignment::TopLeft;
+    font.Layout("a\nb\nc", style, {0.f, 0.f, 100.f, 100.f}, layout);
+    ASSERT_EQ(layout.lines.size(), 3u);
+    EXPECT_FLOAT_EQ(layout.lines[0].baseline - layout.lines[1].baseline, 30.f);
+    EXPECT_FLOAT_EQ(layout.size.y, 20.f + 2.f * 30.f);
+    font.Layout("a", style, {0.f, 0.f, 100.f, 100.f}, layout);
+    EXPECT_FLOAT_EQ(layout.size.y, 20.f) << "one line is as high as the font";
+}
+
 TEST_F(Text, TheBlockIsAlignedInTheArea)
 {
     const Rect area {100.f, 200.f, 400.f, 300.f};

@@ -1,0 +1,60 @@
+// The input script's verbs, and the line that names a malformed one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/headless/input_script.h"
+
+using Ornel::Backends::ParseInputScript;
+using Ornel::Backends::ScriptAction;
+
+namespace {
+
+TEST(InputScript, EveryVerbParsesAndActionsAreOrderedByFrame)
+{
+    const std::string text = "# a finger taken by a call, a key held\n"
+                             "12 cancel 540 300\n"
+                             "3 down 540.5 300\n"
+                             "\n"
+                             "5 keydown Space\n"
+                             "9 keyup Space\n"
+                             "7 key Escape\n"
+                             "8 tap Next\n";
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(text, actions, error)) << error;
+    using Kind = ScriptAction::Kind;
+    const std::vector<std::pair<int, Kind>> expected = {{3, Kind::Down}, {5, Kind::KeyDown}, {7, Kind::Key},
+        {8, Kind::Tap}, {9, Kind::KeyUp}, {12, Kind::Cancel}};
+    ASSERT_EQ(actions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actions[i].frame, expected[i].first) << i;
+        EXPECT_EQ(actions[i].kind, expected[i].second) << i;
+    }
+    EXPECT_FLOAT_EQ(actions[0].x, 540.5f);
+    EXPECT_EQ(actions[1].name, "Space");
+    EXPECT_EQ(actions[5].line, 2);
+}
+
+TEST(InputScript, AMalformedLineIsNamed)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 cancel 5\n", "line 1: 'cancel' takes X and Y in pixels in '1 cancel 5'"},
+        {"1 down 1 1\n2 keyup\n", "line 2: 'keyup' takes one name in '2 keyup'"},
+        {"x keydown A\n", "line 1: the first word must be a frame number in 'x keydown A'"},
+        {"1 hold A\n", "line 1: unknown action 'hold' in '1 hold A'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.text, actions, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+} // namespace
