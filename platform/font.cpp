@@ -172,27 +172,46 @@ struct Font::Impl {
     // Caller units per font unit at that size.
     float Scale(float fontSize) const { return fontSize / unitsHigh; }
 
-    int GlyphOf(char32_t cp) const
+    // The atlas entry of a character, the fallback's when there is none.
+    std::uint16_t Index(char32_t cp) const
     {
+        if (cp < 128) {
+            return ascii[cp];
+        }
         const auto it = std::lower_bound(codepoints.begin(), codepoints.end(), cp);
         if (it != codepoints.end() && *it == cp) {
-            return glyphIndex[static_cast<std::size_t>(it - codepoints.begin())];
+            return static_cast<std::uint16_t>(it - codepoints.begin());
         }
-        return glyphIndex[fallback];
+        return fallback;
     }
 
-    float AdvanceUnits(char32_t cp, char32_t next) const
+    // Pen advance, font units.
+    float Advance(char32_t cp) const { return advances[Index(cp)]; }
+
+    // Kerning between two characters, font units. Pairs of printable ASCII
+    // are looked up once and remembered: they are most of what is shown.
+    float Kern(char32_t a, char32_t b) const
     {
-        const int glyph = GlyphOf(cp);
-        int advance = 0;
-        int lsb = 0;
-        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
-        float units = static_cast<float>(advance);
-        if (next != 0) {
-            units += static_cast<float>(stbtt_GetGlyphKernAdvance(&info, glyph, GlyphOf(next)));
+        if (a == 0) {
+            return 0.f;
         }
-        return units;
+        const bool printable = a >= 32 && a < 127 && b >= 32 && b < 127;
+        if (!printable) {
+            return static_cast<float>(
+                stbtt_GetGlyphKernAdvance(&info, glyphIndex[Index(a)], glyphIndex[Index(b)]));
+        }
+        std::int16_t& known = asciiKern[(a - 32) * 95 + (b - 32)];
+        if (known == kUnknownKern) {
+            known = static_cast<std::int16_t>(
+                stbtt_GetGlyphKernAdvance(&info, glyphIndex[Index(a)], glyphIndex[Index(b)]));
+        }
+        return static_cast<float>(known);
     }
+
+    static constexpr std::int16_t kUnknownKern = -32768;
+    std::uint16_t ascii[128] = {};
+    std::vector<float> advances; // per atlas entry
+    mutable std::vector<std::int16_t> asciiKern = std::vector<std::int16_t>(95 * 95, kUnknownKern);
 };
 
 Font::Font()
@@ -237,6 +256,19 @@ Font::Font()
             f.fallback = static_cast<std::uint16_t>(it - f.codepoints.begin());
             break;
         }
+    }
+
+    for (std::size_t i = 0; i < f.codepoints.size(); ++i) {
+        int advance = 0;
+        int lsb = 0;
+        stbtt_GetGlyphHMetrics(&f.info, f.glyphIndex[i], &advance, &lsb);
+        f.advances.push_back(static_cast<float>(advance));
+    }
+    for (char32_t c = 0; c < 128; ++c) {
+        const auto it = std::lower_bound(f.codepoints.begin(), f.codepoints.end(), c);
+        f.ascii[c] = it != f.codepoints.end() && *it == c
+            ? static_cast<std::uint16_t>(it - f.codepoints.begin())
+            : f.fallback;
     }
 
     // Places in the atlas: shelves left to right, top to bottom.
@@ -300,7 +332,11 @@ float Font::Descent(float fontSize) const
 
 float Font::Advance(char32_t codepoint, char32_t next, float fontSize) const
 {
-    return _impl->valid ? _impl->AdvanceUnits(codepoint, next) * _impl->Scale(fontSize) : 0.f;
+    if (!_impl->valid) {
+        return 0.f;
+    }
+    return (_impl->Advance(codepoint) + _impl->Kern(next != 0 ? codepoint : 0, next))
+        * _impl->Scale(fontSize);
 }
 
 std::uint16_t Font::AtlasIndex(char32_t codepoint) const
@@ -336,11 +372,9 @@ Vec2 Font::Measure(std::string_view text, float fontSize) const
             continue;
         }
         if (previous != 0) {
-            pen += static_cast<float>(
-                       stbtt_GetGlyphKernAdvance(&_impl->info, _impl->GlyphOf(previous), _impl->GlyphOf(cp)))
-                * scale;
+            pen += _impl->Kern(previous, cp) * scale;
         }
-        pen += _impl->AdvanceUnits(cp, 0) * scale;
+        pen += _impl->Advance(cp) * scale;
         previous = cp;
     }
     widest = std::max(widest, pen);
@@ -372,11 +406,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
     float pendingSpace = 0.f; // spaces after the last word, placed only if a word follows
     char32_t pendingLast = 0;
 
-    auto kern = [&](char32_t a, char32_t b) {
-        return a == 0
-            ? 0.f
-            : static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, f.GlyphOf(a), f.GlyphOf(b))) * scale;
-    };
+    auto kern = [&](char32_t a, char32_t b) { return f.Kern(a, b) * scale; };
     auto finishLine = [&](std::uint32_t nextBegin, bool byWrap) {
         line.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - line.firstGlyph;
         line.width = pen;
@@ -408,7 +438,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
             laid.byte = static_cast<std::uint32_t>(byte);
             out.glyphs.push_back(laid);
         }
-        pen += f.AdvanceUnits(cp, 0) * scale;
+        pen += f.Advance(cp) * scale;
         previous = cp;
     };
 
@@ -433,14 +463,13 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
                 }
                 continue;
             }
-            pendingSpace
-                += kern(pendingLast != 0 ? pendingLast : previous, cp) + f.AdvanceUnits(cp, 0) * scale;
+            pendingSpace += kern(pendingLast != 0 ? pendingLast : previous, cp) + f.Advance(cp) * scale;
             pendingLast = cp;
             continue;
         }
         // A word: up to the next space or line break.
         std::size_t wordEnd = at;
-        float wordWidth = f.AdvanceUnits(cp, 0) * scale;
+        float wordWidth = f.Advance(cp) * scale;
         char32_t last = cp;
         while (wordEnd < text.size()) {
             std::size_t probe = wordEnd;
@@ -449,7 +478,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
                 break;
             }
             if (next != U'\r') {
-                wordWidth += kern(last, next) + f.AdvanceUnits(next, 0) * scale;
+                wordWidth += kern(last, next) + f.Advance(next) * scale;
                 last = next;
             }
             wordEnd = probe;
@@ -471,7 +500,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
             if (c == U'\r') {
                 continue;
             }
-            const float width = kern(previous, c) + f.AdvanceUnits(c, 0) * scale;
+            const float width = kern(previous, c) + f.Advance(c) * scale;
             if (hasContent && pen + width > maxWidth && wordWidth > maxWidth) {
                 line.end = static_cast<std::uint32_t>(charStart);
                 finishLine(static_cast<std::uint32_t>(charStart), true);
