@@ -1,60 +1,106 @@
-// Frames per second of a level in play: the real boot scene opens Level 1,
-// the careful bot starts it with a drag and keeps playing, and each
-// iteration is one fixed 60 Hz frame. The crowd is the designed one or a
-// stress crowd (with a bill pool to match), as --crowd gives.
+// A level in play, a level's load and a switch between levels, through the
+// real session (engine frame, particles, frame description, headless
+// renderer), for the first level's designed crowd and for stress crowds
+// with matching pickup pools.
+//
+// Each level-frame run has a fixed number of frames, so that its phase
+// changes are in it: the worst frame is reported beside the median, and the
+// heap allocations per frame beside the number of frames that allocated.
 
 #include <benchmark/benchmark.h>
 
-#include "backends/headless/bots.h"
-#include "backends/headless/runner.h"
-#include "content/scenes.h"
-#include "content/world_content.h"
-#include "level/level_manager.h"
-#include "platform/engine.h"
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "level_run.h"
 
 namespace {
 
 using namespace Ornel;
+using Clock = std::chrono::steady_clock;
 
-constexpr float kStep = 1.f / 60.f;
+void Label(benchmark::State& state, int crowd)
+{
+    state.SetLabel(crowd < 0 ? "first level's crowd" : std::to_string(crowd) + " contestants");
+}
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    const int crowd = static_cast<int>(state.range(0)); // negative: as designed
-    Content::SetCrowdOverride(crowd);
-    Platform::Engine engine(Platform::Devices {}, 1);
-    Content::RegisterScenes(engine);
-    Backends::Trace trace; // not opened: records nothing
-    Backends::RunStats stats;
-    Backends::Options options;
-    Backends::RunContext context {engine, trace, stats, options};
-    Backends::CarefulBot bot;
-    bot.handOverSeconds = 1e9f; // stays in this level after the outcome
-
-    engine.Scenes().LoadScene(0);
-    // Until the level has started and its first phase is running.
-    for (int f = 0; f < 600; ++f) {
-        bot.BeforeFrame(context);
-        engine.Frame(kStep);
-        if (Core::LevelManager::Instance != nullptr && Core::LevelManager::Instance->IsGameOn()) {
-            break;
-        }
-    }
-    if (Core::LevelManager::Instance == nullptr || !Core::LevelManager::Instance->IsGameOn()) {
+    const int crowd = static_cast<int>(state.range(0));
+    Bench::LevelRun run(crowd);
+    if (!run.StartLevel()) {
         state.SkipWithError("the level did not start");
-        Content::SetCrowdOverride(-1);
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    long framesAllocating = 0;
+    const long allocationsBefore = Bench::Allocations();
+    for (auto _ : state) {
+        const long before = Bench::Allocations();
+        const auto start = Clock::now();
+        run.Frame();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        framesAllocating += Bench::Allocations() != before ? 1 : 0;
+    }
+    const double frames = static_cast<double>(micros.size());
+    const double allocations = static_cast<double>(Bench::Allocations() - allocationsBefore);
+    std::sort(micros.begin(), micros.end());
+    const double median = micros[micros.size() / 2];
+    const double worst = micros.back();
+    state.counters["median_us"] = median;
+    state.counters["worst_us"] = worst;
+    state.counters["worst_per_median"] = worst / median;
+    state.counters["allocs_per_frame"] = allocations / frames;
+    state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+    state.counters["ns_per_runner"] = crowd > 0 ? median * 1000.0 / crowd : 0.0;
+    state.counters["objects"] = run.GetEngine().ObjectCount();
+    Label(state, crowd);
+}
+// 50 s of play for the small crowds, 10 s for 10,000: several phase changes each.
+BENCHMARK(BM_LevelFrame)->Arg(-1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(100)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The frame that builds "Level 1" over a running game: the old scene's
+// teardown, the new one's build and wake, its first frame.
+void BM_LevelLoad(benchmark::State& state)
+{
+    const int crowd = static_cast<int>(state.range(0));
+    Bench::LevelRun run(crowd);
+    if (!run.StartLevel()) {
+        state.SkipWithError("the level did not start");
         return;
     }
     for (auto _ : state) {
-        bot.BeforeFrame(context);
-        engine.Frame(kStep);
+        run.Load("Level 1");
     }
-    state.counters["fps"]
-        = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["objects"] = engine.ObjectCount();
-    state.SetLabel(crowd < 0 ? "designed crowd" : std::to_string(crowd) + " contestants");
-    Content::SetCrowdOverride(-1);
+    state.counters["objects"] = run.GetEngine().ObjectCount();
+    Label(state, crowd);
 }
-BENCHMARK(BM_LevelFrame)->Arg(-1)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelLoad)->Arg(-1)->Arg(100)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Level 1 to level 2 and back, one switch per iteration.
+void BM_LevelSwitch(benchmark::State& state)
+{
+    const int crowd = static_cast<int>(state.range(0));
+    Bench::LevelRun run(crowd);
+    if (!run.StartLevel()) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    bool second = true;
+    for (auto _ : state) {
+        run.Load(second ? "Level 2" : "Level 1");
+        second = !second;
+    }
+    Label(state, crowd);
+}
+BENCHMARK(BM_LevelSwitch)->Arg(-1)->Arg(100)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSwitch)->Arg(10000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
