@@ -21,7 +21,7 @@ LevelRun::LevelRun(int crowd)
               Backends::AttachSceneHooks(context, scene);
           });
     Backends::AttachFlowHooks(context);
-    _bot.handOverSeconds = 1e9f; // stays in the level after its outcome
+    _bot.handOverSeconds = 1e6f; // stays in the level after its outcome
 }
 
 bool LevelRun::StartLevel()

@@ -29,7 +29,7 @@ void Character::SetNumber(std::int32_t number)
     }
 }
 
-void Character::SetMoving(bool isMoving, std::function<void()> callBack)
+void Character::SetMoving(bool isMoving, Platform::Function<void()> callBack)
 {
     if (!_isAlive || _hasReachedGoal) {
         return;
@@ -49,14 +49,20 @@ void Character::SetMoving(bool isMoving, std::function<void()> callBack)
     }
     body->SetHead(isMoving, _turnDelay);
     Platform::Ref<Character> self(this);
-    body->Turn(isMoving, _turnDelay, [self, serial, callBack = std::move(callBack)] {
-        if (callBack) {
-            callBack();
-        }
-        // An earlier turn ending while a later one runs leaves the flag on.
+    // An earlier turn ending while a later one runs leaves the flag on.
+    const auto endTurn = [self, serial] {
         if (Character* c = self.Get(); c != nullptr && c->_turnSerial == serial) {
             c->_isRotating = false;
         }
+    };
+    if (!callBack) {
+        // Most turns have no callback: the small capture stays in place.
+        body->Turn(isMoving, _turnDelay, endTurn);
+        return;
+    }
+    body->Turn(isMoving, _turnDelay, [endTurn, callBack = std::move(callBack)] {
+        callBack();
+        endTurn();
     });
 }
 
@@ -209,7 +215,7 @@ void CharacterBody::SetHead(bool value, float duration)
     Platform::Tweening::Color(*renderer, value ? greenColor : redColor, duration);
 }
 
-void CharacterBody::Turn(bool fwd, float duration, std::function<void()> callback)
+void CharacterBody::Turn(bool fwd, float duration, Platform::Function<void()> callback)
 {
     const Platform::Quat end
         = Platform::Maths::LookRotation(fwd ? Platform::Maths::Forward : Platform::Maths::Back);

@@ -15,6 +15,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/feedback.h"
+#include "platform/function.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -67,7 +68,7 @@ public:
     virtual void SetNumber(std::int32_t number);
     // Starts (true) or stops running with a turn of the body; callBack, if
     // given, runs when the turn completes. Refused when dead or finished.
-    virtual void SetMoving(bool isMoving, std::function<void()> callBack = nullptr);
+    virtual void SetMoving(bool isMoving, Platform::Function<void()> callBack = nullptr);
 
     // Engine hooks
     // Takes the nearest level manager above.
@@ -146,7 +147,7 @@ public:
     void SetHead(bool value, float duration);
     // Tweens the body's world rotation to face world forward (true) or
     // backward (false); callback, if given, runs when the turn completes.
-    void Turn(bool fwd, float duration, std::function<void()> callback = nullptr);
+    void Turn(bool fwd, float duration, Platform::Function<void()> callback = nullptr);
     void SetScan(bool value);
     // Footstep events of the running animation.
     void RightFoot();

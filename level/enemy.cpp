@@ -33,7 +33,7 @@ void Projectile::Shoot(Character& character)
 
 // Enemy
 
-void Enemy::SetMoving(bool isMoving, std::function<void()> callBack)
+void Enemy::SetMoving(bool isMoving, Platform::Function<void()> callBack)
 {
     const float d = GetRandom().Range(turnDelay.x, turnDelay.y);
     _turnDelay = d;

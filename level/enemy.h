@@ -48,7 +48,7 @@ public:
     // Turns to face forward (move phase) or back (stop phase) over a drawn
     // turn delay; callBack runs when the turn completes. Once past the
     // finish line it still turns but no longer runs.
-    void SetMoving(bool isMoving, std::function<void()> callBack = nullptr) override;
+    void SetMoving(bool isMoving, Platform::Function<void()> callBack = nullptr) override;
     // The base step, the indicator, a second smoothing, and running ahead.
     void Update() override;
     void ReachGoal(bool reachGoal) override { Character::ReachGoal(reachGoal); }

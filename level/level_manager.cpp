@@ -226,23 +226,24 @@ Platform::RoutineStep LevelManager::SetVolumeWeight(
         float from = 0.f;
         float t = 0.f; // seconds
     };
-    auto blend = std::make_shared<Blend>();
     Platform::Ref<LevelManager> self(this);
-    return [volume, weight, blend, self]() -> Platform::Wait {
+    // The blend's state lives in the routine itself, which the scheduler
+    // moves but never copies.
+    return [volume, weight, blend = Blend {}, self]() mutable -> Platform::Wait {
         Platform::PostProcessVolume* v = volume.Get();
         LevelManager* m = self.Get();
         if (v == nullptr || m == nullptr) {
             return Platform::Wait::Done();
         }
-        if (!blend->started) {
-            blend->started = true;
-            blend->from = v->Weight();
-        } else if (blend->t > kWeightBlendSeconds) {
+        if (!blend.started) {
+            blend.started = true;
+            blend.from = v->Weight();
+        } else if (blend.t > kWeightBlendSeconds) {
             return Platform::Wait::Done();
         }
-        blend->t += m->GetTime().DeltaTime();
-        const float k = std::min(1.f, blend->t / kWeightBlendSeconds);
-        v->SetWeight(blend->from + (weight - blend->from) * k);
+        blend.t += m->GetTime().DeltaTime();
+        const float k = std::min(1.f, blend.t / kWeightBlendSeconds);
+        v->SetWeight(blend.from + (weight - blend.from) * k);
         return Platform::Wait::NextFrame();
     };
 }

@@ -276,6 +276,16 @@ void Animator::Advance()
 
 void Animator::Start()
 {
+    // Every trigger the transitions name gets its slot now, so setting one
+    // in play (a death, a finish) allocates nothing.
+    for (const AnimatorTransition& t : transitions) {
+        const std::uint64_t key = NameKey(t.trigger);
+        const bool known = std::any_of(_triggers.begin(), _triggers.end(),
+            [&](const TriggerParam& p) { return p.key == key && p.name == t.trigger; });
+        if (!known && !t.trigger.empty()) {
+            _triggers.push_back({key, t.trigger, false});
+        }
+    }
     EnsureState();
 }
 

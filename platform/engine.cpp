@@ -398,8 +398,11 @@ void Engine::RefreshObjects(const std::vector<ObjectId>& ids)
 
 void Engine::AppendSubtree(Object& root, std::vector<ObjectId>& out)
 {
-    // Pre-order: parents before children, siblings in order.
-    std::vector<Object*> stack {&root};
+    // Pre-order: parents before children, siblings in order. Nothing runs
+    // during the walk, so one stack serves every call.
+    std::vector<Object*>& stack = _walkStack;
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
@@ -427,10 +430,17 @@ void Engine::RefreshHierarchy(Object& object)
         AppendSubtree(object, _batch);
         return;
     }
-    // Walk a snapshot: hooks may reshape the tree.
-    std::vector<ObjectId> order;
+    // Walk a snapshot: hooks may reshape the tree, and may refresh again
+    // inside, so each depth has a snapshot of its own, kept for reuse.
+    if (_refreshDepth == _refreshScratch.size()) {
+        _refreshScratch.emplace_back();
+    }
+    std::vector<ObjectId>& order = _refreshScratch[_refreshDepth];
+    order.clear();
     AppendSubtree(object, order);
+    ++_refreshDepth;
     RefreshObjects(order);
+    --_refreshDepth;
 }
 
 void Engine::RefreshComponent(Component& c)
@@ -481,7 +491,7 @@ void Engine::RefreshComponent(Component& c)
 void Engine::ForEachLive(std::uint32_t hook, const std::function<void(Component&)>& f)
 {
     std::vector<ObjectId> ids;
-    auto gather = [&ids](const Scene& scene) {
+    auto gather = [this, &ids](const Scene& scene) {
         for (Object* root : scene.Roots()) {
             AppendSubtree(*root, ids);
         }

@@ -15,6 +15,7 @@
 //   9. deferred destruction, last
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -139,7 +140,7 @@ private:
     void DestroyNow(Object& object);
     void WakeBatch();
     void RefreshObjects(const std::vector<ObjectId>& ids);
-    static void AppendSubtree(Object& root, std::vector<ObjectId>& out);
+    void AppendSubtree(Object& root, std::vector<ObjectId>& out);
     void ForEachLive(std::uint32_t hook, const std::function<void(Component&)>& f);
 
     Devices _devices;
@@ -171,6 +172,9 @@ private:
     std::vector<Component*> _startScratch;
     std::vector<ObjectId> _pendingDestroy;
     std::vector<ObjectId> _batch;
+    std::vector<Object*> _walkStack; // AppendSubtree's
+    std::deque<std::vector<ObjectId>> _refreshScratch; // a snapshot per RefreshHierarchy depth
+    std::size_t _refreshDepth = 0;
     int _buildDepth = 0;
     bool _updatesDirty = false;
     bool _quitRequested = false;

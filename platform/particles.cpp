@@ -1,5 +1,7 @@
 #include "platform/particles.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/engine.h"
@@ -106,6 +108,11 @@ void ParticleSystem::Simulate(float deltaSeconds)
 void ParticleSystem::OnEnable()
 {
     GetEngine().GetDrawables().Add(*this);
+    // Room for a few bursts up front, so the first emissions in play (a
+    // footstep, a bill taken) allocate nothing.
+    if (GetEngine().GetDrawables().SimulateParticles()) {
+        _particles.reserve(static_cast<std::size_t>(std::clamp(burst * 4, 0, std::max(maxParticles, 0))));
+    }
     if (playOnAwake) {
         Play();
     }

@@ -3,8 +3,10 @@
 // scheduler. A step returns what to wait for before the next step.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "platform/function.h"
+#include "platform/pointer_map.h"
 
 namespace Platform {
 
@@ -22,7 +24,7 @@ struct Wait {
     static Wait Done() { return {Kind::Done, 0.f}; }
 };
 
-using RoutineStep = std::function<Wait()>;
+using RoutineStep = Function<Wait()>;
 
 class RoutineScheduler {
 public:
@@ -44,10 +46,16 @@ private:
         int startedFrame;
         bool alive;
     };
-    void Advance(Entry& entry, int frame);
+    void Advance(std::size_t index, int frame);
     void Compact();
+    Entry* FindLive(std::uint64_t id);
+    void Ended(const Entry& entry);
 
+    // Ids rise in the order entries are appended and compaction keeps the
+    // order, so an id is found by binary search; a count of live routines
+    // per owner lets disabling a component with none skip the scan.
     std::vector<Entry> _entries;
+    PointerMap<int> _liveByOwner;
     std::uint64_t _lastId = 0;
     int _stepping = 0;
 };

@@ -340,7 +340,7 @@ Tween& Tween::SetLoops(int count, LoopType type)
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback)
+Tween& Tween::OnComplete(Function<void()> callback)
 {
     if (_system != nullptr) {
         if (auto* r = _system->Find(_index, _generation)) {
@@ -611,7 +611,7 @@ void TweenSystem::RunCompletions()
     for (std::size_t i = 0; i < _completed.size(); ++i) {
         const std::uint32_t index = _completed[i];
         Record& r = _records[index];
-        std::function<void()> callback = std::move(r.onComplete);
+        Function<void()> callback = std::move(r.onComplete);
         r.onComplete = nullptr;
         _released.push_back(index);
         if (callback && OwnerAlive(r)) {

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/function.h"
 #include "platform/maths.h"
 #include "platform/object.h"
 #include "platform/pointer_map.h"
@@ -124,7 +125,7 @@ public:
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     // Called once when the last loop ends (never for endless loops, never on
     // a plain kill).
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(Function<void()> callback);
     // Real time instead of scaled time: runs while the game is paused.
     Tween& SetUnscaled(bool unscaled = true);
 
@@ -186,8 +187,8 @@ template <> struct TweenTraits<Colour> {
 
 class TweenSystem {
 public:
-    using Getter = std::function<TweenValue()>;
-    using Setter = std::function<void(const TweenValue&)>;
+    using Getter = Function<TweenValue()>;
+    using Setter = Function<void(const TweenValue&)>;
 
     TweenSystem() = default;
     TweenSystem(const TweenSystem&) = delete;
@@ -270,7 +271,7 @@ private:
         TweenValue end; // or the punch strength
         Getter get;
         Setter set;
-        std::function<void()> onComplete;
+        Function<void()> onComplete;
     };
 
     Tween Create(const void* target, ObjectId owner, TweenValueKind kind, Getter get, Setter set,

@@ -19,7 +19,9 @@ constexpr float kDragPastThreshold = 3.f; // times the drag threshold
 
 int FramesFor(const RunContext& context, float seconds)
 {
-    return std::max(1, static_cast<int>(std::lround(seconds * static_cast<float>(context.options.fps))));
+    // Clamped before the cast: a huge wait means "never", not a negative count.
+    const double frames = std::round(static_cast<double>(seconds) * context.options.fps);
+    return static_cast<int>(std::clamp(frames, 1.0, 2147483647.0));
 }
 
 double Round(float v)
