@@ -157,7 +157,8 @@ void MenuAnimation::OnDisable()
     if (!_isAnimating) {
         return;
     }
-    if (_closing) {
+    // Going away with its scene: nothing left to hide.
+    if (_closing && !GetObject().IsDestroying()) {
         Finish();
     } else {
         _isAnimating = false;

@@ -127,6 +127,43 @@ TEST(ScreensPlay, AScriptSwitchesEffectsOffAndBuysASkinAndIsRefusedWhenShort)
     EXPECT_FALSE(prefs.contains("PlayerSkinBlue"));
 }
 
+TEST(ScreensPlay, ThePauseScreenContinuesAndRestartsByItsButtons)
+{
+    TempDir dir("screens-pause");
+    {
+        std::ofstream(dir / "in.txt") << "60 down 540 500\n"
+                                         "62 move 540 560\n" // the drag starts the level
+                                         "64 up 540 560\n"
+                                         "80 tap PauseButton\n"
+                                         "140 tap ContinueButton\n"
+                                         "160 tap PauseButton\n"
+                                         "190 tap PauseRestartButton\n";
+    }
+    const auto r = RunOrnel(
+        "--headless --frames 300 --seed 1 --input " + dir / "in.txt" + " --trace " + dir / "t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("no UI object named"), std::string::npos) << r.out;
+    const std::vector<json> trace = ReadTrace(dir / "t.jsonl");
+    std::vector<std::string> events = ScreenEvents(trace);
+    const std::vector<std::string> expected = {
+        "Start opened", "action Start", "Game opened", "Start closed", "tap PauseButton", "action Pause",
+        "Pause opened", "tap ContinueButton", "action PauseContinue", "Pause closed", "tap PauseButton",
+        "action Pause", "Pause opened", "tap PauseRestartButton", "action End", "action Restart",
+        "Start opened", // the level again, with fresh screens
+    };
+    EXPECT_EQ(events, expected);
+    // Game time stood still between the pause and the continue.
+    double pausedAt = -1.0;
+    for (const json& rec : trace) {
+        if (rec["type"] == "action" && rec["action"] == "Pause" && pausedAt < 0.0) {
+            pausedAt = rec["time"];
+        }
+        if (rec["type"] == "button" && rec["name"] == "ContinueButton") {
+            EXPECT_DOUBLE_EQ(rec["time"].get<double>(), pausedAt);
+        }
+    }
+}
+
 TEST(ScreensPlay, TheCarefulBotGoesFromLevelToLevelThroughTheWinScreensButton)
 {
     TempDir dir("screens-bot");
