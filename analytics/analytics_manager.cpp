@@ -12,7 +12,7 @@ void AnalyticsManager::Start()
 {
     _started = true;
     if (GameManager::Instance == nullptr) {
-        Platform::Log::Warning("Analytics has no game manager: nothing is reported");
+        GetLog().Warning("Analytics has no game manager: nothing is reported");
         return;
     }
     _gameManager = GameManager::Instance;
@@ -61,7 +61,7 @@ void AnalyticsManager::Report(const char* status)
     GameManager* manager = _gameManager.Get();
     const Framewright::Core::LevelSystem* levels = manager != nullptr ? manager->LevelSystem() : nullptr;
     if (levels == nullptr) {
-        Platform::Log::Warning(std::string("Analytics has no level system: ") + status + " is not reported");
+        GetLog().Warning(std::string("Analytics has no level system: ") + status + " is not reported");
         return;
     }
     Platform::AnalyticsEvent event;

@@ -53,7 +53,7 @@ void SoundManager::Awake()
     _sfxSoundsDictionary.clear();
     for (const SfxSound& sound : sfxSounds) {
         if (!_sfxSoundsDictionary.emplace(sound.type, sound).second) {
-            Log::Warning(
+            GetLog().Warning(
                 std::string("Sound list names ") + ToString(sound.type) + " twice; the first entry plays");
         }
     }
@@ -70,7 +70,7 @@ void SoundManager::Start()
     ::Framewright::Core::SettingsManager* settings
         = GameManager::Instance != nullptr ? GameManager::Instance->SettingsManager() : nullptr;
     if (settings == nullptr) {
-        Log::Warning("Sound manager found no settings: effects and ambient stay on");
+        GetLog().Warning("Sound manager found no settings: effects and ambient stay on");
         OnAmbientSetting(true);
         return;
     }
@@ -109,7 +109,7 @@ void SoundManager::PlaySfx(SfxType sfxType)
         const std::uint32_t bit = 1u << (static_cast<std::uint32_t>(sfxType) & 31u);
         if ((_warnedMissing & bit) == 0) {
             _warnedMissing |= bit;
-            Log::Warning(std::string("Sound ") + ToString(sfxType)
+            GetLog().Warning(std::string("Sound ") + ToString(sfxType)
                 + (source == nullptr ? " has no source to play on" : " has no entry in the sound list"));
         }
         return;

@@ -9,7 +9,9 @@ LevelRun::LevelRun(int crowd)
     _options.headless = true;
     _options.crowd = crowd;
     _options.bot = "careful";
-    _session = std::make_unique<Backends::Session>(Backends::SessionParts {}, _options.seed);
+    Content::ContentOptions content;
+    content.crowd = crowd;
+    _session = std::make_unique<Backends::Session>(Backends::SessionParts {}, _options.seed, content);
     Platform::Engine& engine = _session->GetEngine();
     engine.GetInput().SetScreenSize(_options.width, _options.height);
     _context

@@ -18,7 +18,7 @@ class DemoGate : public Component {
 public:
     void OnTriggerEnter(Collider& other) override
     {
-        Log::Info("Demo gate entered by " + other.GetObject().Name());
+        GetLog().Info("Demo gate entered by " + other.GetObject().Name());
     }
 };
 
@@ -34,7 +34,7 @@ public:
             if (Object* copy = spark.Instantiate(GetEngine(), at, Maths::Identity(), &GetObject())) {
                 ++_count;
                 copy->SetName("Spark " + std::to_string(_count));
-                Log::Info("Demo spark " + std::to_string(_count));
+                GetLog().Info("Demo spark " + std::to_string(_count));
             }
             return Wait::Seconds(1.f);
         });

@@ -476,7 +476,7 @@ std::vector<Vec3> ContestantStarts(const LevelDesign& d, int count)
     return out;
 }
 
-void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
+void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d, int crowdOverride)
 {
     // Loads the menus beside the level and removes itself when the game
     // is already running; the game manager itself when the level is opened alone.
@@ -499,7 +499,7 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
     level.playerController = &player;
 
     Platform::Object& crowd = engine.CreateObject("Contestants", &levelRoot);
-    const std::vector<Vec3> starts = ContestantStarts(d, CrowdFor(d.crowd));
+    const std::vector<Vec3> starts = ContestantStarts(d, CrowdFor(d.crowd, crowdOverride));
     for (std::size_t i = 0; i < starts.size(); ++i) {
         BuildContestant(engine, crowd, d, static_cast<int>(i), starts[i]);
     }
@@ -512,7 +512,7 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d)
     WorldDesign world;
     world.groundColour = d.groundColour;
     world.billRoadWidth = d.billRoadWidth;
-    AddWorld(engine, levelRoot, player.GetTransform(), world, d.crowd);
+    AddWorld(engine, levelRoot, player.GetTransform(), world, d.crowd, crowdOverride);
 }
 
 } // namespace Ornel::Content

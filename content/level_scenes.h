@@ -55,11 +55,13 @@ struct LevelDesign {
 // The design of level 1 to 5; others fall back to level 1's.
 const LevelDesign& LevelDesignFor(int level);
 
-// Builds the scene of that design into the engine's scene being built.
-void BuildLevelScene(Platform::Engine& engine, const LevelDesign& design);
-inline void BuildLevelScene(Platform::Engine& engine, int level)
+// Builds the scene of that design into the engine's scene being built, with
+// crowdOverride contestants instead of the designed crowd when it is not
+// negative.
+void BuildLevelScene(Platform::Engine& engine, const LevelDesign& design, int crowdOverride = -1);
+inline void BuildLevelScene(Platform::Engine& engine, int level, int crowdOverride = -1)
 {
-    BuildLevelScene(engine, LevelDesignFor(level));
+    BuildLevelScene(engine, LevelDesignFor(level), crowdOverride);
 }
 
 // Where count contestants stand on the start grid, front row first, left to

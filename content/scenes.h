@@ -9,8 +9,14 @@ class Engine;
 
 namespace Ornel::Content {
 
-// Registers every scene with the engine, in build order.
-void RegisterScenes(Platform::Engine& engine);
+// What a run may change in the designed scenes.
+struct ContentOptions {
+    int crowd = -1; // contestants per level instead of the designed crowd; negative: as designed
+};
+
+// Registers every scene with the engine, in build order; the level builders
+// keep their copy of options.
+void RegisterScenes(Platform::Engine& engine, const ContentOptions& options = {});
 
 // Scene builders, one per scene.
 void BuildBootScene(Platform::Engine& engine);

@@ -13,8 +13,6 @@
 namespace Ornel::Content {
 namespace {
 
-int crowdOverride = -1;
-
 constexpr float kGroundDepth = 1.f; // world units: thickness of a chunk's ground
 constexpr float kKerbWidth = 0.6f; // world units
 constexpr float kKerbHeight = 0.25f; // world units
@@ -65,25 +63,15 @@ Platform::Transform& BuildBill(Platform::Engine& engine, Platform::Object& paren
 
 } // namespace
 
-void SetCrowdOverride(int crowd)
-{
-    crowdOverride = crowd;
-}
-
-int CrowdOverride()
-{
-    return crowdOverride;
-}
-
-int CrowdFor(int designedCrowd)
+int CrowdFor(int designedCrowd, int crowdOverride)
 {
     return crowdOverride >= 0 ? crowdOverride : designedCrowd;
 }
 
-int BillPoolSize(const WorldDesign& design, int designedCrowd)
+int BillPoolSize(const WorldDesign& design, int designedCrowd, int crowdOverride)
 {
     const int bills = std::max(design.billCount, 0);
-    const int crowd = CrowdFor(designedCrowd);
+    const int crowd = CrowdFor(designedCrowd, crowdOverride);
     if (designedCrowd <= 0 || crowd <= designedCrowd) {
         return bills;
     }
@@ -93,7 +81,7 @@ int BillPoolSize(const WorldDesign& design, int designedCrowd)
 }
 
 void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::Transform& player,
-    const WorldDesign& design, int designedCrowd)
+    const WorldDesign& design, int designedCrowd, int crowdOverride)
 {
     Platform::Object& scenery = engine.CreateObject("World", &levelRoot);
     auto& world = scenery.AddComponent<World::WorldGenerator>();
@@ -115,7 +103,7 @@ void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::T
     pickups.startOffset = design.billStart;
     pickups.chunksSize = design.billGroupSize;
     pickups.chunksBetween = design.billGroupGap;
-    const int count = BillPoolSize(design, designedCrowd);
+    const int count = BillPoolSize(design, designedCrowd, crowdOverride);
     pickups.pickups.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         pickups.pickups.emplace_back(&BuildBill(engine, bills, design));

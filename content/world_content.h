@@ -55,20 +55,16 @@ struct WorldDesign {
 
 // Builds the chunk pool and the bill pool under levelRoot; both generators
 // follow player. designedCrowd is the level's own crowd, which the bill
-// pool is made for.
+// pool is made for; crowdOverride is the run's crowd (see CrowdFor).
 void AddWorld(Platform::Engine& engine, Platform::Object& levelRoot, Platform::Transform& player,
-    const WorldDesign& design, int designedCrowd);
+    const WorldDesign& design, int designedCrowd, int crowdOverride = -1);
 
 // Bills in the pool: the designed count, grown in proportion when the run
 // overrides the designed crowd with a larger one.
-int BillPoolSize(const WorldDesign& design, int designedCrowd);
+int BillPoolSize(const WorldDesign& design, int designedCrowd, int crowdOverride = -1);
 
-// Contestants a level builds instead of its designed crowd (the headless
-// --crowd option, benchmarks); negative builds the designed crowd. Set it
-// before the level scene loads.
-void SetCrowdOverride(int crowd);
-int CrowdOverride();
-// The crowd a level builds: the override when one is set, else designed.
-int CrowdFor(int designedCrowd);
+// The crowd a level builds: crowdOverride (the headless --crowd option,
+// benchmarks) when it is not negative, else the designed crowd.
+int CrowdFor(int designedCrowd, int crowdOverride);
 
 } // namespace Ornel::Content

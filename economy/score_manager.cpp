@@ -64,7 +64,7 @@ void ScoreManager::Save()
     if (!_hasBestScore) {
         return;
     }
-    Platform::Log::Info("Best Scire");
+    GetLog().Info("Best Scire");
     GetEngine().Prefs().SetInt(GameConstants::SBestScore, _bestScore);
 }
 

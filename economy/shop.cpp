@@ -7,8 +7,6 @@
 
 namespace Framewright::Shop {
 
-using Platform::Log;
-
 const char* ToString(ShopType type)
 {
     switch (type) {
@@ -72,11 +70,13 @@ int BaseShop::IndexOf(const BaseShopItem* item) const
     return -1;
 }
 
-void BaseShop::Reset(Platform::Preferences& prefs)
+void BaseShop::Reset(Platform::Preferences& prefs, Platform::Log& log, Core::BaseGameManager* manager)
 {
     _prefs = &prefs;
+    _log = &log;
+    _manager = manager;
     if (items.empty()) {
-        Log::Warning(std::string("Shop ") + ToString(shopType) + " has no items");
+        log.Warning(std::string("Shop ") + ToString(shopType) + " has no items");
         _selectedItem = nullptr;
         return;
     }
@@ -92,11 +92,11 @@ bool BaseShop::SelectItem(BaseShopItem* itemToSelect)
     }
     // An item from elsewhere has no index to store; selecting it would lose the selection.
     if (IndexOf(itemToSelect) < 0) {
-        Log::Warning("Item " + itemToSelect->Name() + " is not offered by shop " + ToString(shopType));
+        Warn("Item " + itemToSelect->Name() + " is not offered by shop " + ToString(shopType));
         return false;
     }
     if (_prefs == nullptr) {
-        Log::Warning(std::string("Shop ") + ToString(shopType) + " was never reset: nothing to store into");
+        // Never reset: not bound to a game, so there is no log to tell either.
         return false;
     }
 
@@ -114,10 +114,17 @@ bool BaseShop::SelectItem(BaseShopItem* itemToSelect)
     return true;
 }
 
+void BaseShop::Warn(const std::string& text) const
+{
+    if (_log != nullptr) {
+        _log->Warning(text);
+    }
+}
+
 // False when the item's currency has no wallet.
 bool BaseShop::BuyWithWallet(BaseShopItem& item)
 {
-    Core::GameManager* manager = Core::GameManager::Instance;
+    Core::BaseGameManager* manager = _manager.Get();
     Core::BaseWallet* wallet = manager != nullptr ? manager->GetWallet(item.walletType) : nullptr;
     if (wallet == nullptr) {
         return false;
@@ -125,14 +132,15 @@ bool BaseShop::BuyWithWallet(BaseShopItem& item)
     if (wallet->CurrentValue() < item.cost) {
         // The answer comes later; the selection does not wait for it.
         const Platform::Ref<Core::BaseWallet> target = wallet;
+        const Platform::Ref<Core::BaseGameManager> asker = _manager;
         manager->Ask(std::string("Do you want to have extra 20? ") + Core::ToString(item.walletType), "YES",
-            "NO.", [target](bool answer) {
+            "NO.", [target, asker](bool answer) {
                 if (answer) {
                     if (Core::BaseWallet* w = target.Get()) {
                         w->Add(ExtraMoney);
                     }
-                } else if (Core::GameManager::Instance != nullptr) {
-                    Core::GameManager::Instance->Alert("No Money");
+                } else if (Core::BaseGameManager* m = asker.Get()) {
+                    m->Alert("No Money");
                 }
             });
         return true;
@@ -147,6 +155,8 @@ bool BaseShop::BuyWithWallet(BaseShopItem& item)
 
 void ShopsManager::Awake()
 {
+    // The manager beside (or above) the shops pays for them.
+    auto* manager = GetObject().GetComponentInParent<Core::BaseGameManager>(true);
     for (const auto& shop : shops) {
         if (shop == nullptr) {
             continue;
@@ -154,11 +164,12 @@ void ShopsManager::Awake()
         const ShopType type = shop->ShopType();
         if (_shops.count(type) != 0) {
             // Designer data holds two shops of one type: keep the first.
-            Log::Warning(std::string("Shop ") + ToString(type) + " is listed twice; the first one is used");
+            GetLog().Warning(
+                std::string("Shop ") + ToString(type) + " is listed twice; the first one is used");
             continue;
         }
         _shops.emplace(type, shop.get());
-        shop->Reset(GetEngine().Prefs());
+        shop->Reset(GetEngine().Prefs(), GetLog(), manager);
     }
 }
 

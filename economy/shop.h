@@ -19,6 +19,10 @@
 #include "platform/maths.h"
 #include "platform/template.h"
 
+namespace Framewright::Core {
+class BaseGameManager;
+} // namespace Framewright::Core
+
 namespace Framewright::Shop {
 
 enum class ShopType : std::int32_t {
@@ -126,9 +130,11 @@ public:
     // "Current_" followed by the shop type's name.
     std::string SelectedItemKey() const;
 
-    // Binds the shop to the store and loads the selection from it, clamped
-    // into the list; selects the item whether open or not, raises nothing.
-    void Reset(Platform::Preferences& prefs);
+    // Binds the shop to the store, its log and the manager whose wallets pay
+    // and whose popups ask (none: nothing can be bought), and loads the
+    // selection from the store, clamped into the list; selects the item
+    // whether open or not, raises nothing.
+    void Reset(Platform::Preferences& prefs, Platform::Log& log, Core::BaseGameManager* manager);
 
     // Selects an open item, or buys a locked one with its wallet. False,
     // with nothing changed, for the selected item itself, an item of
@@ -151,8 +157,11 @@ private:
     static constexpr std::int32_t ExtraMoney = 20;
 
     bool BuyWithWallet(BaseShopItem& item);
+    void Warn(const std::string& text) const;
 
     Platform::Preferences* _prefs = nullptr;
+    Platform::Log* _log = nullptr;
+    Platform::Ref<Core::BaseGameManager> _manager;
     BaseShopItem* _selectedItem = nullptr;
 };
 

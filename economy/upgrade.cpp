@@ -37,10 +37,9 @@ void UpgradeItem::Reset(Platform::Preferences& prefs)
 void UpgradeItem::Upgrade()
 {
     _currentAmount = Clamped(static_cast<std::int64_t>(_currentAmount) + upgradeAmount);
+    // An item never reset is bound to no store: the amount is not kept.
     if (_prefs != nullptr) {
         _prefs->SetInt(ToString(itemType), _currentAmount);
-    } else {
-        Platform::Log::Warning(std::string("Upgrade ") + ToString(itemType) + " was never reset: not stored");
     }
     ONValueChanged.Raise(_currentAmount);
 }
@@ -56,7 +55,7 @@ void UpgradeSystem::Awake()
         const UpgradeItemType type = item->ItemType();
         if (_dictionary.count(type) != 0) {
             // Designer data holds two items of one type: keep the first.
-            Platform::Log::Warning(
+            GetLog().Warning(
                 std::string("Upgrade ") + ToString(type) + " is listed twice; the first one is used");
             continue;
         }

@@ -15,7 +15,7 @@ void UpgradeUI::Start()
     _started = true;
     Core::GameManager* manager = Core::GameManager::Instance;
     if (manager == nullptr) {
-        Log::Warning("Upgrade button " + Name() + " has no game manager");
+        GetLog().Warning("Upgrade button " + Name() + " has no game manager");
         return;
     }
     if (::Framewright::UpgradeSystem::UpgradeSystem* system = manager->UpgradeSystem()) {
@@ -23,7 +23,7 @@ void UpgradeUI::Start()
         _upgradeItem = system->GetUpgradeItem(upgradeItemType);
     }
     if (_upgradeItem == nullptr) {
-        Log::Warning(
+        GetLog().Warning(
             std::string("Upgrade button ") + Name() + " has no upgrade item " + ToString(upgradeItemType));
     }
     _coinsWallet = manager->CoinsWallet();

@@ -87,7 +87,7 @@ void Wallet::Awake()
         const WalletType type = found->GetWalletType();
         if (_walletsDictionary.count(type) != 0) {
             // Designer data holds two wallets of one currency: keep the first.
-            Platform::Log::Warning(std::string("Wallet ") + ToString(type) + " is held twice on "
+            GetLog().Warning(std::string("Wallet ") + ToString(type) + " is held twice on "
                 + GetObject().Name() + "; the first one is used");
             continue;
         }

@@ -37,7 +37,7 @@ void BaseGameManager::Start()
     _hapticSettingsBoolValue
         = settings != nullptr ? settings->GetSettingsBoolValue(SettingsValueType::Haptic) : nullptr;
     if (_hapticSettingsBoolValue == nullptr) {
-        Log::Warning("Game manager has no Haptic setting: haptics keep their current switch");
+        GetLog().Warning("Game manager has no Haptic setting: haptics keep their current switch");
         return;
     }
     _hapticConnection
@@ -97,7 +97,7 @@ void BaseGameManager::SetState(GameState state)
 void BaseGameManager::LogAction(const char* text) const
 {
     if (debug) {
-        Log::Info(text);
+        GetLog().Info(text);
     }
 }
 
@@ -176,7 +176,7 @@ void BaseGameManager::RestartGame()
     if (auto* loader = sceneLoader.Get()) {
         loader->RestartLevel();
     } else {
-        Log::Warning("Game manager has no scene loader: the level cannot be reloaded");
+        GetLog().Warning("Game manager has no scene loader: the level cannot be reloaded");
     }
     LogAction("ACTION (Restart Game)");
 }
@@ -220,7 +220,7 @@ void BaseGameManager::OpenNextLevel()
     ::Framewright::Core::LevelSystem* levels = levelSystem.Get();
     ::Framewright::Core::SceneLoader* loader = sceneLoader.Get();
     if (levels == nullptr || loader == nullptr) {
-        Log::Warning("Game manager needs a level system and a scene loader to open the next level");
+        GetLog().Warning("Game manager needs a level system and a scene loader to open the next level");
         return;
     }
     std::string name = levels->CurrentLevelName();
@@ -231,7 +231,7 @@ void BaseGameManager::OpenNextLevel()
         // still gets a level to play. The stored index is kept.
         const std::string first = levels->levelName + std::to_string(levels->startLevelsAt);
         if (scenes.Exists(first)) {
-            Log::Warning(
+            GetLog().Warning(
                 "Level scene \"" + name + "\" is not in the build; opening \"" + first + "\" instead");
             name = first;
         }
@@ -241,7 +241,7 @@ void BaseGameManager::OpenNextLevel()
 
 void BaseGameManager::OnHapticChanged(bool allow)
 {
-    Log::Info(allow ? "Haptic True" : "Haptic False");
+    GetLog().Info(allow ? "Haptic True" : "Haptic False");
 }
 
 void BaseGameManager::Haptic()
@@ -256,7 +256,7 @@ void BaseGameManager::Ask(
 {
     UI::AskPopup* popup = UI::UIManager::Instance != nullptr ? UI::UIManager::Instance->AskPopup() : nullptr;
     if (popup == nullptr) {
-        Log::Warning("No UI manager to ask \"" + q + "\"");
+        GetLog().Warning("No UI manager to ask \"" + q + "\"");
         return;
     }
     popup->Ask(UI::AskPopupQuestion(q, yes, no, [callback = std::move(callback)](bool answer) {
@@ -287,7 +287,7 @@ void BaseGameManager::Alert(const std::string& text)
     UI::AlertPopup* popup
         = UI::UIManager::Instance != nullptr ? UI::UIManager::Instance->AlertPopup() : nullptr;
     if (popup == nullptr) {
-        Log::Warning("No UI manager to show the alert \"" + text + "\"");
+        GetLog().Warning("No UI manager to show the alert \"" + text + "\"");
         return;
     }
     popup->Alert(text);
@@ -295,10 +295,13 @@ void BaseGameManager::Alert(const std::string& text)
 
 void BaseGameManager::TestAsk()
 {
-    // One callback serves every test question.
-    static const std::function<void(bool)> answerForTest
-        = [](bool answer) { Log::Info(answer ? "Answer for test is True" : "Answer for test is False"); };
-    Ask("This is a test Ask?", "YES", "NO.", answerForTest);
+    // The answer may come after this manager is gone.
+    Platform::Ref<BaseGameManager> self(this);
+    Ask("This is a test Ask?", "YES", "NO.", [self](bool answer) {
+        if (BaseGameManager* manager = self.Get()) {
+            manager->GetLog().Info(answer ? "Answer for test is True" : "Answer for test is False");
+        }
+    });
 }
 
 void BaseGameManager::TestAlert()

@@ -93,7 +93,7 @@ void SceneLoader::FireTrigger(const char* name)
     // No transition to wait for: load at once instead of never.
     if (!_warnedNoAnimator) {
         _warnedNoAnimator = true;
-        Log::Warning(
+        GetLog().Warning(
             "Scene loader on " + GetObject().Name() + " has no transition animator; scenes load at once");
     }
     if (std::string_view(name) == GameConstants::ATrigger) {

@@ -73,7 +73,11 @@ void Character::Awake()
 
 void Character::Start()
 {
-    levelManager = LevelManager::Instance;
+    // The level above this runner, else the level of this game.
+    LevelManager* level = LevelManager::Instance;
+    if (!levelManager && level != nullptr && &level->GetEngine() == &GetEngine()) {
+        levelManager = level;
+    }
 }
 
 void Character::SmoothSpeed(float target, bool clampFactor)
@@ -157,7 +161,7 @@ void Character::Die(bool shoot)
     _hasReachedGoal = true;
     _isAlive = false;
     _wasShot = shoot;
-    Platform::Log::Info("lose " + GetObject().Name());
+    GetLog().Info("lose " + GetObject().Name());
     if (LevelManager* manager = levelManager.Get()) {
         manager->CharacterDie(*this, shoot);
     }

@@ -15,7 +15,7 @@ void DragMeasure::ReadSize(Platform::Component& area)
     width = size.x;
     height = size.y;
     if (width <= 0.f || height <= 0.f) {
-        Platform::Log::Warning("Drag area " + area.Name() + " has no size: drags are not measured");
+        area.GetLog().Warning("Drag area " + area.Name() + " has no size: drags are not measured");
     }
 }
 

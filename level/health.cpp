@@ -75,7 +75,7 @@ void Health::Heal(HealData data)
 
 void Health::Revive()
 {
-    Platform::Log::Info("Revive");
+    GetLog().Info("Revive");
     SetIsAlive(true);
 }
 

@@ -82,7 +82,7 @@ void LevelManager::Start()
             manager->ONGameAction, [this](Framewright::Core::GameAction action) { OnGameAction(action); });
         _soundManager = manager->SoundManager();
     } else {
-        Platform::Log::Warning("Level manager found no game manager: the level cannot start");
+        GetLog().Warning("Level manager found no game manager: the level cannot start");
     }
 
     _npcs.clear();
@@ -111,7 +111,7 @@ void LevelManager::PlaceGoal()
     }
     goalDistance = GoalDistanceFor(continues, increaseDistanceEachLevel, minGoalDistance, maxGoalDistance,
         goalDistanceBetweenLevels, &_levelStep);
-    Platform::Log::Info("Level step " + std::to_string(_levelStep));
+    GetLog().Info("Level step " + std::to_string(_levelStep));
     const Platform::Vec3 at = Platform::Maths::Forward * static_cast<float>(goalDistance);
     _goal = goal.Instantiate(GetEngine(), at, Platform::Maths::Identity());
 }

@@ -33,6 +33,14 @@ class Enemy;
 class Npc;
 class Goal;
 
+// The level's contestant counts, which the alarm rule reads. They belong to
+// one level scene and start at zero with it.
+struct CrowdCounters {
+    std::int32_t countOfUnStopNpcs = 0; // kept running at this alarm; reset each move phase
+    std::int32_t countOfDeadNpc = 0; // died in this level
+    std::int32_t countOfNpcs = 0; // reached their first frame in this level
+};
+
 class LevelManager : public Platform::Component {
 public:
     // The level manager created last; none once it is gone.
@@ -73,6 +81,9 @@ public:
     std::int32_t LevelStep() const { return _levelStep; }
     // The contestants, numbered, in hierarchy order (after the first frame).
     std::vector<Npc*> Npcs() const;
+    // This level's contestant counts.
+    CrowdCounters& Crowd() { return _crowd; }
+    const CrowdCounters& Crowd() const { return _crowd; }
 
     // Events, in subscription order
     Platform::Event<> OnAlarm; // the alarm of a move phase
@@ -115,6 +126,7 @@ private:
     void PlaceGoal();
 
     std::vector<Platform::Ref<Npc>> _npcs;
+    CrowdCounters _crowd;
     Platform::Ref<Framewright::Core::SoundManager> _soundManager;
     Platform::Ref<Goal> _goal;
     float _currentDuration = 0.f;

@@ -9,10 +9,18 @@ constexpr float kTurnRate = 10.f; // per second: turning towards the destination
 constexpr float kArrivedDistance = 1.f; // world units: a destination this near is replaced
 } // namespace
 
+CrowdCounters* Npc::Counters() const
+{
+    LevelManager* level = levelManager.Get();
+    return level != nullptr ? &level->Crowd() : nullptr;
+}
+
 void Npc::Start()
 {
     Character::Start();
-    ++countOfNpcs;
+    if (CrowdCounters* counts = Counters()) {
+        ++counts->countOfNpcs;
+    }
     speed = GetRandom().Range(speedRandom.x, speedRandom.y);
     GenerateNewDestination();
 }
@@ -48,28 +56,35 @@ void Npc::OnEnemyMove(bool isMoving)
 {
     Character::OnEnemyMove(isMoving);
     if (isMoving) {
-        countOfUnStopNpcs = 0;
+        if (CrowdCounters* counts = Counters()) {
+            counts->countOfUnStopNpcs = 0;
+        }
         SetMoving(true);
     }
 }
 
 void Npc::OnAlarm()
 {
-    if (countOfUnStopNpcs > 1) {
+    CrowdCounters* counts = Counters();
+    if (counts == nullptr) {
+        SetMoving(false); // no level to count against: nobody runs on
+    } else if (counts->countOfUnStopNpcs > 1) {
         SetMoving(false);
-    } else if (countOfDeadNpc >= countOfNpcs - 1) {
+    } else if (counts->countOfDeadNpc >= counts->countOfNpcs - 1) {
         SetMoving(false);
     } else if (GetRandom().Range(0.f, 1.f) > RunOnChance) {
         SetMoving(false);
     } else {
-        ++countOfUnStopNpcs;
+        ++counts->countOfUnStopNpcs;
     }
 }
 
 void Npc::Die(bool shoot)
 {
     Character::Die(shoot);
-    ++countOfDeadNpc;
+    if (CrowdCounters* counts = Counters()) {
+        ++counts->countOfDeadNpc;
+    }
 }
 
 void Npc::ReachGoal(bool reachGoal)

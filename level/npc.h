@@ -4,12 +4,13 @@
 // alarm. At each alarm a few, chosen by chance, keep running and are caught;
 // a guard spares the last one. A contestant that crosses the line rolls.
 //
-// The three counters are shared by every contestant of the process and are
-// never reset by a new level: they hold running totals since launch.
+// The counts the rule reads are its level manager's (CrowdCounters), so
+// each level scene starts them from zero.
 
 #include <cstdint>
 
 #include "level/character.h"
+#include "level/level_manager.h"
 
 namespace Ornel::Core {
 
@@ -19,11 +20,6 @@ public:
     Platform::Vec2 speedRandom {8.f, 10.f}; // world units per second (min, max): drawn at the first frame
     float roadWidth = 6.f; // world units: destinations have x in [-roadWidth, roadWidth]
     float goalDistance = 6.f; // world units: each destination lies this far ahead in z
-
-    // Class-wide counters
-    inline static std::int32_t countOfUnStopNpcs = 0; // kept running at this alarm; reset each move phase
-    inline static std::int32_t countOfDeadNpc = 0; // died since launch
-    inline static std::int32_t countOfNpcs = 0; // reached their first frame since launch
 
     // Chance that a contestant keeps running at an alarm, while places are left.
     static constexpr float RunOnChance = 0.3f;
@@ -54,6 +50,8 @@ protected:
 
 private:
     void GenerateNewDestination();
+    // The level's counts; none without a level manager.
+    CrowdCounters* Counters() const;
 
     Platform::Vec3 _destination {0.f};
     std::int32_t _playerNumber = 0;

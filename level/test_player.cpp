@@ -32,7 +32,7 @@ void TestPlayer::Start()
     _started = true;
     GameManager* manager = GameManager::Instance;
     if (manager == nullptr) {
-        Log::Warning("Test player " + Name() + " has no game manager");
+        GetLog().Warning("Test player " + Name() + " has no game manager");
         return;
     }
     if (auto* shops = manager->ShopsManager()) {
@@ -97,7 +97,7 @@ void TestPlayer::SkinShopOnONSelectedItemChanged(BaseShopItem* obj)
     auto* skin = dynamic_cast<PlayerSkinShopItem*>(obj);
     if (skin == nullptr) {
         if (obj != nullptr) {
-            Log::Warning("Test player: item " + obj->Name() + " is not a skin; the colour stays");
+            GetLog().Warning("Test player: item " + obj->Name() + " is not a skin; the colour stays");
         }
         return;
     }
@@ -115,13 +115,13 @@ void TestPlayer::WeaponShopOnONSelectedItemChanged(BaseShopItem* obj)
     auto* weapon = dynamic_cast<PlayerWeaponItem*>(obj);
     if (weapon == nullptr) {
         if (obj != nullptr) {
-            Log::Warning("Test player: item " + obj->Name() + " is not a weapon; none is carried");
+            GetLog().Warning("Test player: item " + obj->Name() + " is not a weapon; none is carried");
         }
         return;
     }
     Platform::Transform* point = weaponPoint.Get();
     if (point == nullptr) {
-        Log::Warning("Test player " + Name() + " has no weapon point");
+        GetLog().Warning("Test player " + Name() + " has no weapon point");
         return;
     }
     _weapon = weapon->Weapon().Instantiate(
@@ -158,7 +158,7 @@ bool TestPlayer::Damage(DamageData data)
     if (Health::Damage(data)) {
         return true;
     }
-    Log::Info("gameHardness is " + std::to_string(_hardness) + " and got Damage "
+    GetLog().Info("gameHardness is " + std::to_string(_hardness) + " and got Damage "
         + (_useBlood ? "with Blood." : "with no Blood"));
     return false;
 }
@@ -166,7 +166,7 @@ bool TestPlayer::Damage(DamageData data)
 void TestPlayer::Die()
 {
     Health::Die();
-    Log::Info("Die");
+    GetLog().Info("Die");
 }
 
 // ---- Test2 ----------------------------------------------------------------------
@@ -179,7 +179,7 @@ Test2::Test2()
 
 void Test2::OnObjectDie(DamageData data)
 {
-    Log::Info("Die form test 2 " + std::to_string(data.DamageAmount()));
+    GetLog().Info("Die form test 2 " + std::to_string(data.DamageAmount()));
 }
 
 } // namespace Framewright::Framewright::Scripts

@@ -181,7 +181,7 @@ void Animator::EnsureState()
     int first = FindState(defaultState);
     if (first < 0) {
         if (!defaultState.empty()) {
-            Log::Warning("Animator on " + Name() + " has no state " + defaultState);
+            GetLog().Warning("Animator on " + Name() + " has no state " + defaultState);
         }
         first = 0;
     }
@@ -201,7 +201,7 @@ void Animator::Play(std::string_view state)
 {
     const int index = FindState(state);
     if (index < 0) {
-        Log::Warning("Animator on " + Name() + " has no state " + std::string(state));
+        GetLog().Warning("Animator on " + Name() + " has no state " + std::string(state));
         return;
     }
     Enter(index, 0.f);

@@ -7,14 +7,6 @@
 
 namespace Platform {
 
-namespace {
-std::uint32_t NextSourceId()
-{
-    static std::uint32_t last = 0;
-    return ++last;
-}
-} // namespace
-
 const char* ToString(AudioGroup group)
 {
     switch (group) {
@@ -44,9 +36,9 @@ void AudioMixer::SetMuted(AudioGroup group, bool muted)
     }
 }
 
-AudioSource::AudioSource()
-    : _id(NextSourceId())
+void AudioSource::OnAttached()
 {
+    _id = GetEngine().TakeAudioSourceId();
 }
 
 float AudioSource::Now() const

@@ -56,8 +56,6 @@ inline AudioClipRef MakeClip(std::string name, float lengthSeconds)
 
 class AudioSource : public Component {
 public:
-    AudioSource();
-
     // Designer data
     AudioClipRef clip; // played by Play(); none plays nothing
     bool loop = false; // Play() repeats the clip until Stop()
@@ -92,12 +90,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    void OnAttached() override; // numbered by its engine
+
 private:
     friend class AudioMixer;
     void Submit(AudioEvent& event) const;
     float Now() const;
 
-    std::uint32_t _id;
+    std::uint32_t _id = 0;
     float _volume = 1.f;
     float _pitch = 1.f;
     bool _playing = false;

@@ -1,71 +1,90 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/log.h"
 
 namespace Platform {
 namespace {
 
-Engine* currentEngine = nullptr;
-
-// One slot table for the process, so a reference can be checked without
-// knowing which engine made its object.
-struct SlotTable {
-    std::vector<Object*> objects;
-    std::vector<std::uint32_t> generations;
-    std::vector<std::uint32_t> free;
-
-    ObjectId Take(Object* placeholder)
-    {
-        std::uint32_t index;
-        if (!free.empty()) {
-            index = free.back();
-            free.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(objects.size());
-            objects.push_back(nullptr);
-            generations.push_back(1);
-        }
-        objects[index] = placeholder;
-        return {index, generations[index]};
-    }
-
-    void Release(ObjectId id)
-    {
-        objects[id.index] = nullptr;
-        ++generations[id.index];
-        free.push_back(id.index);
-    }
-
-    Object* Get(ObjectId id) const
-    {
-        if (id.index >= objects.size() || generations[id.index] != id.generation) {
-            return nullptr;
-        }
-        return objects[id.index];
-    }
+// Live engines by number. A handle carries only its engine's number, so it
+// can outlive the engine; looking the number up here tells it the engine is
+// gone without owning anything. Numbers are never reused, so a later engine
+// in the same table entry does not answer for an earlier one.
+constexpr std::uint32_t kMaxLiveEngines = 64;
+struct LiveEngine {
+    std::uint32_t number = 0;
+    const Engine* engine = nullptr;
 };
+LiveEngine liveEngines[kMaxLiveEngines];
+std::uint32_t lastEngineNumber = 0;
 
-SlotTable& Slots()
+std::uint32_t TakeEngineNumber(const Engine& engine)
 {
-    static SlotTable table;
-    return table;
+    for (std::uint32_t tries = 0; tries < kMaxLiveEngines; ++tries) {
+        if (++lastEngineNumber == 0) {
+            ++lastEngineNumber; // 0 names no engine
+        }
+        LiveEngine& entry = liveEngines[lastEngineNumber % kMaxLiveEngines];
+        if (entry.engine == nullptr) {
+            entry = {lastEngineNumber, &engine};
+            return lastEngineNumber;
+        }
+    }
+    // A programming error, not bad input: engines are few and short-lived.
+    std::fprintf(stderr, "More than %u engines alive at once\n", kMaxLiveEngines);
+    std::abort();
+}
+
+void ReleaseEngineNumber(std::uint32_t number)
+{
+    LiveEngine& entry = liveEngines[number % kMaxLiveEngines];
+    if (entry.number == number) {
+        entry = {};
+    }
 }
 
 } // namespace
 
+ObjectId Engine::SlotTable::Take(std::uint32_t engine)
+{
+    std::uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(objects.size());
+        objects.push_back(nullptr);
+        generations.push_back(1);
+    }
+    return {index, generations[index], engine};
+}
+
+void Engine::SlotTable::Release(ObjectId id)
+{
+    objects[id.index] = nullptr;
+    ++generations[id.index];
+    free.push_back(id.index);
+}
+
 bool Detail::IsAlive(ObjectId id)
 {
-    return Slots().Get(id) != nullptr;
+    const LiveEngine& entry = liveEngines[id.engine % kMaxLiveEngines];
+    return entry.engine != nullptr && entry.number == id.engine && entry.engine->IsAlive(id);
 }
 
 Engine::Engine(Devices devices, std::uint64_t seed)
-    : _devices(devices)
+    : _number(TakeEngineNumber(*this))
+    , _devices(devices)
     , _random(seed)
     , _scenes(*this)
     , _drawables(seed)
 {
+    if (_devices.log) {
+        _log.AddSink(_devices.log);
+    }
     if (_devices.storage == nullptr) {
         _devices.storage = &_defaultStorage;
     }
@@ -81,9 +100,9 @@ Engine::Engine(Devices devices, std::uint64_t seed)
     if (_devices.analytics == nullptr) {
         _devices.analytics = &_defaultAnalytics;
     }
-    _prefs.Open(_devices.storage);
     _tweens.SetClock(&_time);
-    currentEngine = this;
+    _tweens.SetLog(&_log);
+    _prefs.Open(_devices.storage, &_log);
 }
 
 Engine::~Engine()
@@ -99,34 +118,17 @@ Engine::~Engine()
     DestroySceneObjects(_scenes.PersistentScene());
     for (auto& slot : _owned) {
         if (slot) {
-            Slots().Release(slot->Id());
+            _slots.Release(slot->Id());
         }
     }
     _owned.clear();
-    if (currentEngine == this) {
-        currentEngine = nullptr;
-    }
-}
-
-Engine* Engine::Current()
-{
-    return currentEngine;
-}
-
-bool Engine::IsAlive(ObjectId id) const
-{
-    return Slots().Get(id) != nullptr;
-}
-Object* Engine::Lookup(ObjectId id) const
-{
-    return Slots().Get(id);
+    ReleaseEngineNumber(_number);
 }
 
 // ---- frame ---------------------------------------------------------------
 
 void Engine::Frame(float realDeltaSeconds)
 {
-    currentEngine = this;
     // 1. time
     const float real = std::clamp(realDeltaSeconds, 0.f, _time.maximumDeltaTime);
     _time.frameCount += 1;
@@ -210,10 +212,10 @@ void Engine::RunDestroys()
 Object& Engine::CreateObject(std::string name, Object* parent)
 {
     Scene* scene = parent != nullptr ? parent->GetScene() : _scenes.TargetScene();
-    const ObjectId id = Slots().Take(nullptr);
+    const ObjectId id = _slots.Take(_number);
     auto owned = std::make_unique<Object>(*this, scene, std::move(name), id);
     Object& object = *owned;
-    Slots().objects[id.index] = &object;
+    _slots.objects[id.index] = &object;
     if (id.index >= _owned.size()) {
         _owned.resize(id.index + 1);
     }
@@ -288,7 +290,7 @@ void Engine::DestroyNow(Object& object)
                 _updatesDirty = true;
             }
         }
-        Slots().Release(id);
+        _slots.Release(id);
         --_liveObjects;
         _owned[id.index].reset();
     }
@@ -308,7 +310,7 @@ void Engine::DestroySceneObjects(Scene& scene)
 void Engine::DontDestroyOnLoad(Object& object)
 {
     if (object._parent != nullptr) {
-        Log::Warning("DontDestroyOnLoad only works for root objects: " + object.Name());
+        _log.Warning("DontDestroyOnLoad only works for root objects: " + object.Name());
         return;
     }
     Scene& persistent = _scenes.PersistentScene();

@@ -25,6 +25,7 @@
 #include "platform/devices.h"
 #include "platform/drawables.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/pointer.h"
@@ -46,6 +47,9 @@ struct Devices {
     IHaptics* haptics = nullptr;
     IWebOpener* web = nullptr;
     IAnalyticsTransport* analytics = nullptr;
+    // Receives every log line from the engine's first one on (the console,
+    // a trace); more sinks may be added to the engine's log later.
+    Log::Sink log = nullptr;
 };
 
 class Engine {
@@ -54,9 +58,6 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    // The engine created last (there is one per process in practice).
-    static Engine* Current();
 
     // Runs one frame; see the order above.
     void Frame(float realDeltaSeconds);
@@ -74,6 +75,9 @@ public:
     PointerSystem& Pointers() { return _pointers; }
     Preferences& Prefs() { return _prefs; }
     Devices& GetDevices() { return _devices; }
+    Log& GetLog() { return _log; }
+    // Numbers audio sources in the order they are added, from 1.
+    std::uint32_t TakeAudioSourceId() { return ++_lastAudioSource; }
     // Fog, sky and camera shakes: one set for the whole game.
     RenderSettings& GetRenderSettings() { return _renderSettings; }
     // What there is to draw, and the particles and shakes that move it.
@@ -128,12 +132,30 @@ public:
     void OnComponentAttached(Component& component);
     void RefreshComponent(Component& component);
     void RefreshHierarchy(Object& object);
-    bool IsAlive(ObjectId id) const;
-    Object* Lookup(ObjectId id) const;
+    // This engine's number, which its objects' ids carry.
+    std::uint32_t Number() const { return _number; }
+    // Only ids of this engine's objects answer.
+    bool IsAlive(ObjectId id) const { return Lookup(id) != nullptr; }
+    Object* Lookup(ObjectId id) const { return id.engine == _number ? _slots.Get(id) : nullptr; }
     // Destroys every object of the scene at once (scene unload).
     void DestroySceneObjects(Scene& scene);
 
 private:
+    // Objects by slot; a slot's generation grows each time it is freed.
+    struct SlotTable {
+        std::vector<Object*> objects;
+        std::vector<std::uint32_t> generations;
+        std::vector<std::uint32_t> free;
+
+        ObjectId Take(std::uint32_t engine);
+        void Release(ObjectId id);
+        Object* Get(ObjectId id) const
+        {
+            return id.index < objects.size() && generations[id.index] == id.generation ? objects[id.index]
+                                                                                       : nullptr;
+        }
+    };
+
     void RunStarts();
     void RunUpdates();
     void RunDestroys();
@@ -143,6 +165,9 @@ private:
     void AppendSubtree(Object& root, std::vector<ObjectId>& out);
     void ForEachLive(std::uint32_t hook, const std::function<void(Component&)>& f);
 
+    std::uint32_t _number; // first: the slot table and the services may use it
+    SlotTable _slots;
+    Log _log; // before the services: they may warn while they start
     Devices _devices;
     MemoryStorage _defaultStorage;
     RecordingAudioDevice _defaultAudio;
@@ -180,6 +205,7 @@ private:
     bool _quitRequested = false;
     bool _hapticsEnabled = true;
     int _targetFrameRate = -1;
+    std::uint32_t _lastAudioSource = 0;
 
     friend class Object;
     friend class SceneManager;

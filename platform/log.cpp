@@ -3,33 +3,22 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/engine.h"
+
 namespace Platform {
-namespace {
 
-struct SinkEntry {
-    int id;
-    Log::Sink sink;
-};
-
-std::vector<SinkEntry>& Sinks()
+void Log::Write(LogLevel level, std::string_view text)
 {
-    static std::vector<SinkEntry> sinks;
-    return sinks;
-}
-
-int nextSinkId = 1;
-
-void Write(LogLevel level, std::string_view text)
-{
+    if (_sinks.empty()) {
+        return;
+    }
     const LogLine line {level, std::string(text)};
     // Copy so that a sink may add or remove sinks.
-    const auto sinks = Sinks();
+    const auto sinks = _sinks;
     for (const auto& entry : sinks) {
         entry.sink(line);
     }
 }
-
-} // namespace
 
 void Log::Info(std::string_view text)
 {
@@ -42,24 +31,30 @@ void Log::Warning(std::string_view text)
 
 int Log::AddSink(Sink sink)
 {
-    const int id = nextSinkId++;
-    Sinks().push_back({id, std::move(sink)});
+    const int id = _nextSinkId++;
+    _sinks.push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id)
 {
-    std::erase_if(Sinks(), [id](const SinkEntry& e) { return e.id == id; });
+    std::erase_if(_sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-LogCapture::LogCapture()
-    : _sink(Log::AddSink([this](const LogLine& line) { _lines.push_back(line); }))
+LogCapture::LogCapture(Log& log)
+    : _log(log)
+    , _sink(log.AddSink([this](const LogLine& line) { _lines.push_back(line); }))
+{
+}
+
+LogCapture::LogCapture(Engine& engine)
+    : LogCapture(engine.GetLog())
 {
 }
 
 LogCapture::~LogCapture()
 {
-    Log::RemoveSink(_sink);
+    _log.RemoveSink(_sink);
 }
 
 std::vector<std::string> LogCapture::Texts() const

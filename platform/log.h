@@ -1,6 +1,7 @@
 #pragma once
-// The engine log: plain information and warning lines. Sinks receive each
-// line as it is written; a capture collects them for tests.
+// The engine log: plain information and warning lines. Each engine has its
+// own; sinks receive each line as it is written, and a capture collects them
+// for tests.
 
 #include <functional>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace Platform {
+
+class Engine;
 
 enum class LogLevel : int { Info, Warning };
 
@@ -20,18 +23,30 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
-    static void Info(std::string_view text);
-    static void Warning(std::string_view text);
+    // Writing
+    void Info(std::string_view text);
+    void Warning(std::string_view text);
 
-    // Sinks are process-wide: the game has one log.
-    static int AddSink(Sink sink);
-    static void RemoveSink(int id);
+    // Sinks run in the order added; a sink may add or remove sinks.
+    int AddSink(Sink sink);
+    void RemoveSink(int id);
+
+private:
+    struct SinkEntry {
+        int id;
+        Sink sink;
+    };
+    void Write(LogLevel level, std::string_view text);
+
+    std::vector<SinkEntry> _sinks;
+    int _nextSinkId = 1;
 };
 
-// Collects every line while alive.
+// Collects every line of one log while alive; the log must outlive it.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(Log& log);
+    explicit LogCapture(Engine& engine);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -43,6 +58,7 @@ public:
     void Clear() { _lines.clear(); }
 
 private:
+    Log& _log;
     std::vector<LogLine> _lines;
     int _sink;
 };

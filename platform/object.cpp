@@ -158,7 +158,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays)
     }
     for (const Object* p = parent; p != nullptr; p = p->_parent) {
         if (p == this) {
-            Log::Warning("Cannot parent " + _name + " under its own descendant");
+            _engine->GetLog().Warning("Cannot parent " + _name + " under its own descendant");
             return;
         }
     }
@@ -242,6 +242,7 @@ void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t
     Component& ref = *component;
     _components.push_back(std::move(component));
     _engine->GetUi().MarkStructureDirty();
+    ref.OnAttached();
     _engine->OnComponentAttached(ref);
 }
 
@@ -283,12 +284,16 @@ Random& Component::GetRandom() const
 {
     return GetEngine().GetRandom();
 }
+Log& Component::GetLog() const
+{
+    return GetEngine().GetLog();
+}
 
 std::uint64_t Component::StartRoutine(RoutineStep step)
 {
     Engine& engine = GetEngine();
     if (!_object->ActiveInHierarchy()) {
-        Log::Warning("Routine not started: " + _object->Name() + " is inactive");
+        engine.GetLog().Warning("Routine not started: " + _object->Name() + " is inactive");
         return 0;
     }
     return engine.Routines().Start(this, std::move(step), engine.GetTime().frameCount);

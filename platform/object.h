@@ -36,11 +36,15 @@ class Component;
 class Collider;
 struct Time;
 class Random;
+class Log;
 
-// Identifies an object across its life; generation tells a reused slot apart.
+// Identifies an object across its life: the engine that made it (by its
+// number, 0 for none), its slot there, and the generation that tells a
+// reused slot apart.
 struct ObjectId {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
+    std::uint32_t engine = 0;
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
@@ -233,6 +237,7 @@ public:
     // Shortcuts to the engine's services.
     const Time& GetTime() const;
     Random& GetRandom() const;
+    Log& GetLog() const;
 
     template <typename T> T* GetComponent() const { return _object->GetComponent<T>(); }
 
@@ -257,6 +262,11 @@ public:
     void RegisterMessage(std::string name, std::function<void()> handler);
     // Registers a handler for Object::SendMessage with an argument of type Arg.
     template <typename Arg> void RegisterMessage(std::string name, std::function<void(const Arg&)> handler);
+
+protected:
+    // Runs as the component is added to its object, before anything else:
+    // the object and the engine are reachable, nothing is awake.
+    virtual void OnAttached() { }
 
 private:
     friend class Engine;
@@ -310,6 +320,7 @@ private:
 };
 
 namespace Detail {
+// Whether the id's engine is alive and still holds that object.
 bool IsAlive(ObjectId id);
 
 template <typename T> std::uint32_t HooksOf()

@@ -54,9 +54,10 @@ std::string Preferences::Serialize(const std::map<std::string, std::int32_t, std
     return json.dump(1) + "\n";
 }
 
-void Preferences::Open(IStorage* storage)
+void Preferences::Open(IStorage* storage, Log* log)
 {
     _storage = storage;
+    _log = log;
     _values.clear();
     _warnedWrite = false;
     if (storage == nullptr) {
@@ -69,8 +70,8 @@ void Preferences::Open(IStorage* storage)
     std::string problem;
     if (!Parse(text, _values, problem)) {
         const std::string aside = storage->SetAside();
-        Log::Warning("Preferences in " + storage->Describe() + " could not be read (" + problem
-            + "); kept them as " + aside + " and started from the defaults");
+        Warn("Preferences in " + storage->Describe() + " could not be read (" + problem + "); kept them as "
+            + aside + " and started from the defaults");
         _values.clear();
     }
 }
@@ -111,6 +112,13 @@ void Preferences::DeleteAll()
     Flush();
 }
 
+void Preferences::Warn(const std::string& text) const
+{
+    if (_log != nullptr) {
+        _log->Warning(text);
+    }
+}
+
 void Preferences::Flush()
 {
     if (_storage == nullptr) {
@@ -118,7 +126,7 @@ void Preferences::Flush()
     }
     if (!_storage->Write(Serialize(_values))) {
         if (!_warnedWrite) {
-            Log::Warning("Preferences could not be written to " + _storage->Describe()
+            Warn("Preferences could not be written to " + _storage->Describe()
                 + "; changes are kept in memory only");
             _warnedWrite = true;
         }

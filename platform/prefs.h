@@ -11,14 +11,16 @@
 namespace Platform {
 
 class IStorage;
+class Log;
 
 class Preferences {
 public:
     Preferences() = default;
-    explicit Preferences(IStorage* storage) { Open(storage); }
+    explicit Preferences(IStorage* storage, Log* log = nullptr) { Open(storage, log); }
 
-    // Reads the storage; none keeps values in memory only.
-    void Open(IStorage* storage);
+    // Reads the storage; none keeps values in memory only. Problems are
+    // reported to log, when there is one.
+    void Open(IStorage* storage, Log* log = nullptr);
 
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
     void SetInt(std::string_view key, std::int32_t value);
@@ -35,8 +37,10 @@ public:
 
 private:
     void Flush();
+    void Warn(const std::string& text) const;
 
     IStorage* _storage = nullptr;
+    Log* _log = nullptr;
     std::map<std::string, std::int32_t, std::less<>> _values;
     bool _warnedWrite = false;
 };

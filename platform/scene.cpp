@@ -34,7 +34,7 @@ const std::string& SceneManager::NameOf(int buildIndex) const
 
 bool SceneManager::Warn(std::string_view what) const
 {
-    Log::Warning("Scene " + std::string(what)
+    _engine.GetLog().Warning("Scene " + std::string(what)
         + " cannot be loaded: it is not in the build. The current scene keeps running");
     return false;
 }

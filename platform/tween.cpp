@@ -320,7 +320,9 @@ Tween& Tween::FromPacked(TweenValueKind kind, const TweenValue& value)
         return *this;
     }
     if (r->kind != kind) {
-        Log::Warning("Tween start value ignored: it does not match the tweened value's type");
+        if (_system->_log != nullptr) {
+            _system->_log->Warning("Tween start value ignored: it does not match the tweened value's type");
+        }
         return *this;
     }
     ++_system->_busy;

@@ -40,6 +40,7 @@
 namespace Platform {
 
 struct Time;
+class Log;
 class TweenSystem;
 class Material;
 class MeshRenderer;
@@ -196,6 +197,8 @@ public:
 
     // The engine's clock, so tweens made during a frame wait for the next.
     void SetClock(const Time* time) { _clock = time; }
+    // Where misuse is reported; none stays quiet.
+    void SetLog(Log* log) { _log = log; }
 
     // Tweens a value of type T (float, Vec2, Vec3, Quat, Colour) read by
     // get() and written by set(v) to end over duration seconds.
@@ -306,6 +309,7 @@ private:
     int _busy = 0; // inside a step or a completion
     bool _stepping = false; // the step's own end: recycle whatever died
     const Time* _clock = nullptr;
+    Log* _log = nullptr;
 };
 
 // Typed shortcuts. Each tween's target key is the thing it animates (the

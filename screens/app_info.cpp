@@ -22,7 +22,7 @@ void AppInfo::OpenInstagram()
 void AppInfo::Open(const std::string& url, const char* what)
 {
     if (url.empty()) {
-        Platform::Log::Warning(std::string("App info has no ") + what + " address to open");
+        GetLog().Warning(std::string("App info has no ") + what + " address to open");
         return;
     }
     GetEngine().OpenURL(url);

@@ -10,7 +10,7 @@ void SplashScreen::Start()
     GetEngine().SetTargetFrameRate(frameRate);
     Core::GameManager* gameManager = Core::GameManager::Instance;
     if (gameManager == nullptr) {
-        Platform::Log::Warning("Splash screen found no game manager: nothing to open");
+        GetLog().Warning("Splash screen found no game manager: nothing to open");
         return;
     }
     if (openCurrentLevel) {
@@ -18,7 +18,7 @@ void SplashScreen::Start()
     } else if (auto* loader = gameManager->SceneLoader()) {
         loader->OpenLevel(toLevelName);
     } else {
-        Platform::Log::Warning("Splash screen found no scene loader: \"" + toLevelName + "\" is not opened");
+        GetLog().Warning("Splash screen found no scene loader: \"" + toLevelName + "\" is not opened");
     }
 }
 

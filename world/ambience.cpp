@@ -38,8 +38,7 @@ int WorldSky::GetNextIndex() const
 void WorldSky::Start()
 {
     if (colors.empty()) {
-        Platform::Log::Warning(
-            "WorldSky on " + GetObject().Name() + " has no colours: the sky stays as it is");
+        GetLog().Warning("WorldSky on " + GetObject().Name() + " has no colours: the sky stays as it is");
         return;
     }
     _colorIndex = 0;
@@ -118,7 +117,7 @@ bool SkinnedMeshFixer::Fix()
 {
     Platform::MeshRenderer* mesh = GetComponent<Platform::MeshRenderer>();
     if (mesh == nullptr) {
-        Platform::Log::Warning("SkinnedMeshFixer on " + GetObject().Name() + " found no mesh");
+        GetLog().Warning("SkinnedMeshFixer on " + GetObject().Name() + " found no mesh");
         return false;
     }
     mesh->RecalculateBounds();

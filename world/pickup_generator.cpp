@@ -12,7 +12,7 @@ void PickupGenerator::Start()
     _chunkSizeRandom = GetRandom().Range(chunksSize.x, chunksSize.y);
     _spawnPoint = startOffset;
     if (pickups.empty()) {
-        Platform::Log::Warning("PickupGenerator on " + Name() + " has no pickups to lay");
+        GetLog().Warning("PickupGenerator on " + Name() + " has no pickups to lay");
     }
     for (const auto& pickup : pickups) {
         if (Platform::Transform* t = pickup.Get()) {

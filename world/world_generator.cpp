@@ -9,7 +9,7 @@ void WorldGenerator::Start()
     _spawnPoint = startOffset;
     _chunkIndex = 0;
     if (chunks.empty()) {
-        Platform::Log::Warning("WorldGenerator on " + Name() + " has no chunks to lay");
+        GetLog().Warning("WorldGenerator on " + Name() + " has no chunks to lay");
     }
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         Place(i, true);

@@ -32,7 +32,9 @@ void AnalyticsFile::WarnOnce(const std::string& problem)
         return;
     }
     _warned = true;
-    Platform::Log::Warning("Analytics cannot write " + _path + ": " + problem + "; events are not kept");
+    if (_log != nullptr) {
+        _log->Warning("Analytics cannot write " + _path + ": " + problem + "; events are not kept");
+    }
 }
 
 bool AnalyticsFile::Send(const Platform::AnalyticsEvent& event)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/log.h"
 
 namespace Ornel::Backends {
 
@@ -28,12 +29,15 @@ public:
     bool Send(const Platform::AnalyticsEvent& event) override;
 
     const std::string& Path() const { return _path; }
+    // Where the warning goes: the engine's log, once there is an engine.
+    void SetLog(Platform::Log* log) { _log = log; }
 
 private:
     void WarnOnce(const std::string& problem);
 
     std::string _path;
     std::FILE* _file = nullptr;
+    Platform::Log* _log = nullptr;
     bool _warned = false;
 };
 

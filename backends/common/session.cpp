@@ -4,7 +4,7 @@
 
 namespace Ornel::Backends {
 
-Session::Session(SessionParts parts, std::uint64_t seed)
+Session::Session(SessionParts parts, std::uint64_t seed, const Content::ContentOptions& content)
     : _parts(std::move(parts))
 {
     if (!_parts.renderer) {
@@ -16,8 +16,9 @@ Session::Session(SessionParts parts, std::uint64_t seed)
     devices.haptics = _parts.haptics.get();
     devices.web = _parts.web.get();
     devices.analytics = _parts.analytics.get();
+    devices.log = _parts.log;
     _engine = std::make_unique<Platform::Engine>(devices, seed);
-    Content::RegisterScenes(*_engine);
+    Content::RegisterScenes(*_engine, content);
 }
 
 Session::~Session()

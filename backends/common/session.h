@@ -10,9 +10,11 @@
 #include <memory>
 #include <string_view>
 
+#include "content/scenes.h"
 #include "platform/devices.h"
 #include "platform/engine.h"
 #include "platform/frame.h"
+#include "platform/log.h"
 
 namespace Ornel::Backends {
 
@@ -25,13 +27,17 @@ struct SessionParts {
     std::unique_ptr<Platform::IWebOpener> web;
     std::unique_ptr<Platform::IAnalyticsTransport> analytics;
     std::unique_ptr<Platform::IRenderer> renderer;
+    // Hears every log line from the engine's first one on (the console, a trace).
+    Platform::Log::Sink log = nullptr;
 };
 
 class Session {
 public:
     // seed: the run's seed; the game's generator and the presentation's
-    // (particles, shakes) both come from it.
-    explicit Session(SessionParts parts = {}, std::uint64_t seed = 1);
+    // (particles, shakes) both come from it. content: what the run changes
+    // in the designed scenes.
+    explicit Session(
+        SessionParts parts = {}, std::uint64_t seed = 1, const Content::ContentOptions& content = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -288,8 +288,6 @@ void AttachFlowHooks(RunContext& context)
 {
     State().context = &context;
     State().manager = nullptr;
-    // Level builders read it when their scene is built, which is after this.
-    Content::SetCrowdOverride(context.options.crowd);
     SubscribeManager();
     Platform::PointerSystem& pointers = context.engine.Pointers();
     pointers.pressed.Subscribe([](Platform::Object& target) { RecordButton(target, false); });
@@ -308,7 +306,7 @@ void AttachSceneHooks(RunContext& context, Platform::Scene& scene)
 
 void ApplyCrowd(RunContext& context, Platform::Scene& scene)
 {
-    // The level builders place the crowd themselves (CrowdFor); this only
+    // The level builders place the crowd themselves (ContentOptions); this only
     // checks that the scene got what the run asked for.
     if (context.options.crowd < 0 || LevelManagerOf(scene) == nullptr) {
         return;
@@ -317,8 +315,8 @@ void ApplyCrowd(RunContext& context, Platform::Scene& scene)
     context.trace.Record(
         "crowd", {{"scene", scene.Name()}, {"asked", context.options.crowd}, {"built", built}});
     if (built != context.options.crowd) {
-        Platform::Log::Warning(scene.Name() + " built " + std::to_string(built) + " contestants, not the "
-            + std::to_string(context.options.crowd) + " asked for");
+        context.engine.GetLog().Warning(scene.Name() + " built " + std::to_string(built)
+            + " contestants, not the " + std::to_string(context.options.crowd) + " asked for");
     }
 }
 
@@ -335,7 +333,6 @@ void SummaryFields(RunContext& context, nlohmann::ordered_json& summary)
     // The summary is the run's last word: nothing the teardown raises is recorded.
     State().context = nullptr;
     State().manager = nullptr;
-    Content::SetCrowdOverride(-1);
 }
 
 } // namespace Ornel::Backends

@@ -116,7 +116,7 @@ void FeedScript(
             Platform::Object* target = Platform::Ui::FindByName(engine, a.name);
             auto* rect = target != nullptr ? target->GetComponent<Platform::RectTransform>() : nullptr;
             if (rect == nullptr) {
-                Platform::Log::Warning(
+                engine.GetLog().Warning(
                     "Input line " + std::to_string(a.line) + ": no UI object named " + a.name + " to tap");
                 break;
             }
@@ -141,6 +141,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
     std::unique_ptr<HeadlessGame> game(new HeadlessGame(options));
     SessionParts parts;
     std::unique_ptr<Platform::IAnalyticsTransport> analyticsFile;
+    AnalyticsFile* analyticsWarnings = nullptr; // told the engine's log once there is one
     if (!options.prefs.empty()) {
         auto fileStorage = std::make_unique<FileStorage>(options.prefs);
         std::string problem;
@@ -150,23 +151,34 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
         }
         parts.storage = std::move(fileStorage);
         // Analytics events are kept beside the preferences they belong to.
-        analyticsFile = std::make_unique<AnalyticsFile>(AnalyticsFile::BesidePrefs(options.prefs));
+        auto file = std::make_unique<AnalyticsFile>(AnalyticsFile::BesidePrefs(options.prefs));
+        analyticsWarnings = file.get();
+        analyticsFile = std::move(file);
     }
     Trace& trace = game->_trace;
     if (!trace.Open(options.trace, error)) {
         return nullptr;
     }
-    game->_logSink = Platform::Log::AddSink([&trace](const Platform::LogLine& line) {
+    HeadlessGame* run = game.get();
+    parts.log = [run, &trace](const Platform::LogLine& line) {
+        if (!run->_logging) {
+            return;
+        }
         std::fwrite(line.text.data(), 1, line.text.size(), stdout);
         std::fputc('\n', stdout);
         trace.Record("log",
             {{"level", line.level == Platform::LogLevel::Warning ? "warning" : "info"}, {"text", line.text}});
-    });
+    };
     parts.audio = std::make_unique<TracingAudio>(trace);
     parts.analytics = std::make_unique<TracingAnalytics>(trace, std::move(analyticsFile));
 
-    game->_session = std::make_unique<Session>(std::move(parts), options.seed);
+    Content::ContentOptions content;
+    content.crowd = options.crowd;
+    game->_session = std::make_unique<Session>(std::move(parts), options.seed, content);
     Platform::Engine& engine = game->GetEngine();
+    if (analyticsWarnings != nullptr) {
+        analyticsWarnings->SetLog(&engine.GetLog());
+    }
     trace.SetEngine(&engine);
     engine.GetInput().SetScreenSize(options.width, options.height);
     game->_context = std::make_unique<RunContext>(RunContext {engine, trace, game->_stats, game->_options});
@@ -190,9 +202,8 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
 
 HeadlessGame::~HeadlessGame()
 {
-    if (_logSink >= 0) {
-        Platform::Log::RemoveSink(_logSink);
-    }
+    // The engine's teardown is not part of the run.
+    _logging = false;
 }
 
 void HeadlessGame::Finish(int frames)
@@ -208,10 +219,7 @@ void HeadlessGame::Finish(int frames)
     _trace.Record("summary", summary);
     // The engine's teardown is not part of the run.
     _trace.Close();
-    if (_logSink >= 0) {
-        Platform::Log::RemoveSink(_logSink);
-        _logSink = -1;
-    }
+    _logging = false;
     const std::string text = summary.dump();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

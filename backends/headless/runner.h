@@ -81,7 +81,7 @@ private:
     Options _options;
     Trace _trace;
     RunStats _stats;
-    int _logSink = -1;
+    bool _logging = true; // the log sink writes until the summary
     std::unique_ptr<Session> _session;
     std::unique_ptr<RunContext> _context;
     // Ends before the context it writes to goes.

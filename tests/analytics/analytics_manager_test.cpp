@@ -117,8 +117,8 @@ TEST(AnalyticsInTheGame, NamesTheLevelSceneActuallyPlayed)
 TEST_F(Analytics, ABridgeWithoutAGameManagerOnlyWarns)
 {
     rig.reset();
-    Platform::LogCapture log;
     Platform::Engine engine;
+    Platform::LogCapture log(engine);
     engine.CreateObject("Analytics").AddComponent<AnalyticsManager>();
     engine.Frame(1.f / 60.f);
     EXPECT_TRUE(log.Contains("Analytics has no game manager: nothing is reported"));

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, WidePitchBand, ::testing::Values(1.5f, 4.f));
 TEST(SoundManager, AnEffectWithoutAnEntryIsReportedOnceAndTheWinStillAdvances)
 {
     FlowRig rig({}, [](Managers& m) { m.sound->sfxSounds.erase(m.sound->sfxSounds.begin()); }); // no Win
-    Platform::LogCapture log;
+    Platform::LogCapture log(*rig.engine);
     rig.m.manager->StartGame();
     rig.m.manager->WinGame();
     rig.m.manager->WinGame();
@@ -159,7 +159,6 @@ TEST(SoundManager, AnEffectWithoutAnEntryIsReportedOnceAndTheWinStillAdvances)
 
 TEST(SoundManager, AListNamingATypeTwicePlaysTheFirstEntry)
 {
-    Platform::LogCapture log;
     FlowRig rig({}, [](Managers& m) {
         SfxSound extra;
         extra.type = SfxType::Coin;
@@ -168,7 +167,7 @@ TEST(SoundManager, AListNamingATypeTwicePlaysTheFirstEntry)
     });
     rig.m.sound->PlaySfx(SfxType::Coin);
     EXPECT_EQ(rig.audio.OneShots(), std::vector<std::string> {"sfx/Coin"});
-    EXPECT_EQ(log.Count("Sound list names Coin twice; the first entry plays"), 1);
+    EXPECT_EQ(rig.log.Count("Sound list names Coin twice; the first entry plays"), 1);
 }
 
 } // namespace

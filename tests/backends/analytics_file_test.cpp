@@ -77,8 +77,10 @@ TEST_F(AnalyticsFileTest, AppendsOneFlushedLinePerEvent)
 TEST_F(AnalyticsFileTest, AnUnwritableFileWarnsOnceAndRefusesQuietlyAfter)
 {
     fs::create_directories(dir / "analytics.jsonl"); // a folder where the file should be
-    Platform::LogCapture log;
+    Platform::Log engineLog;
+    Platform::LogCapture log(engineLog);
     AnalyticsFile file((dir / "analytics.jsonl").string());
+    file.SetLog(&engineLog);
     EXPECT_FALSE(file.Send(Event("start", "Level 1", 0.f)));
     EXPECT_FALSE(file.Send(Event("fail", "Level 1", 1.f)));
     ASSERT_EQ(log.Lines().size(), 1u);

@@ -55,9 +55,10 @@ TEST_F(FilePrefs, AGarbageFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
     {
         std::ofstream(Path()) << "{\"CurrentLevelKey\": 3, \"Wal";
     }
-    Platform::LogCapture log;
+    Platform::Log engineLog;
+    Platform::LogCapture log(engineLog);
     FileStorage storage(Path());
-    Platform::Preferences prefs(&storage);
+    Platform::Preferences prefs(&storage, &engineLog);
     EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 1);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find(Path()), std::string::npos);

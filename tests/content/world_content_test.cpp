@@ -17,7 +17,6 @@ namespace {
 
 struct TrackContent : ::testing::Test {
     Engine engine;
-    void TearDown() override { Content::SetCrowdOverride(-1); }
 };
 
 TEST_F(TrackContent, AddWorldLaysTheChunksAndTheTaggedTriggerBillsAheadOfThePlayer)
@@ -63,12 +62,10 @@ TEST_F(TrackContent, TheBillPoolGrowsWithALargerCrowdOnly)
     };
     const Case cases[] = {{-1, 60}, {5, 60}, {20, 60}, {200, 600}, {21, 63}, {0, 60}};
     for (const Case& c : cases) {
-        Content::SetCrowdOverride(c.override);
-        EXPECT_EQ(Content::BillPoolSize(design, 20), c.bills) << c.override;
-        EXPECT_EQ(Content::CrowdFor(20), c.override >= 0 ? c.override : 20) << c.override;
+        EXPECT_EQ(Content::BillPoolSize(design, 20, c.override), c.bills) << c.override;
+        EXPECT_EQ(Content::CrowdFor(20, c.override), c.override >= 0 ? c.override : 20) << c.override;
     }
-    Content::SetCrowdOverride(1 << 30);
-    EXPECT_EQ(Content::BillPoolSize(design, 20), 100000) << "a silly crowd does not exhaust memory";
+    EXPECT_EQ(Content::BillPoolSize(design, 20, 1 << 30), 100000) << "a silly crowd does not exhaust memory";
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(ScoreManager, OnlyABetterScoreIsANewBestAndOnlyANewBestIsSaved)
     FlowRig rig({{"BestScore", 10}});
     ScoreManager& score = *rig.m.score;
     ScoreWatch watch(rig);
-    Platform::LogCapture log;
+    Platform::LogCapture log(*rig.engine);
 
     score.AddScore(10); // equal is not better
     EXPECT_EQ(score.CurrentScore(), 10);

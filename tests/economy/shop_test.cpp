@@ -41,7 +41,6 @@ std::shared_ptr<PlayerWeaponItem> Weapon(const char* name)
 // assets outlive the application.
 struct Shops : ::testing::Test {
     Testing::Popups popups;
-    Platform::LogCapture log;
     std::shared_ptr<PlayerSkinShopItem> white = Skin("White", 0, true);
     std::shared_ptr<PlayerSkinShopItem> red = Skin("Red", 20);
     std::shared_ptr<PlayerSkinShopItem> blue = Skin("Blue", 20);
@@ -52,6 +51,7 @@ struct Shops : ::testing::Test {
     std::vector<std::shared_ptr<BaseShopItem>> weapons {Weapon("Bat"), Weapon("Sword"), Weapon("Axe")};
     std::vector<std::string> raised; // names the skin shop announced, in order
     std::unique_ptr<FlowRig> rig;
+    Platform::LogCapture& Log() const { return rig->log; }
     ShopsManager* shops = nullptr;
 
     void Launch(const StoredValues& stored = {})
@@ -240,12 +240,11 @@ TEST_F(Shops, AnItemOfAnotherShopOrNoItemIsRefused)
     EXPECT_EQ(Skins().SelectedItem(), white.get());
     EXPECT_FALSE(Prefs().HasKey("Current_PlayerSkin"));
     EXPECT_TRUE(raised.empty());
-    EXPECT_TRUE(log.Contains("Item Sword is not offered by shop PlayerSkin"));
+    EXPECT_TRUE(Log().Contains("Item Sword is not offered by shop PlayerSkin"));
 }
 
 TEST(ShopsData, AnEmptyShopOrASecondShopOfATypeIsReportedNotFatal)
 {
-    Platform::LogCapture log;
     ShopsManager* shops = nullptr;
     std::shared_ptr<BaseShopItem> bat = Weapon("Bat");
     FlowRig rig({}, [&](Testing::Managers& m) {
@@ -260,8 +259,8 @@ TEST(ShopsData, AnEmptyShopOrASecondShopOfATypeIsReportedNotFatal)
     });
     EXPECT_EQ(shops->GetShop(ShopType::PlayerSkin)->SelectedItem(), nullptr);
     EXPECT_EQ(shops->GetShop(ShopType::PlayerWeapon)->SelectedItem(), bat.get());
-    EXPECT_TRUE(log.Contains("Shop PlayerSkin has no items"));
-    EXPECT_TRUE(log.Contains("Shop PlayerWeapon is listed twice; the first one is used"));
+    EXPECT_TRUE(rig.log.Contains("Shop PlayerSkin has no items"));
+    EXPECT_TRUE(rig.log.Contains("Shop PlayerWeapon is listed twice; the first one is used"));
 }
 
 TEST(ShopsData, TheGameHoldsBothShopsWithTheirStartingItemsOpen)

@@ -25,9 +25,9 @@ const Platform::Colour kWhite = Platform::Colour::White();
 // button for it on a canvas, past its first frame.
 struct Upgrades : ::testing::Test {
     Testing::Popups popups;
-    Platform::LogCapture log;
     std::vector<std::int32_t> raised; // ONValueChanged of the speed item
     std::unique_ptr<FlowRig> rig;
+    Platform::LogCapture& Log() const { return rig->log; }
     UpgradeSystem* system = nullptr;
     UpgradeUI* button = nullptr;
     Platform::TextLabel* label = nullptr;
@@ -198,13 +198,12 @@ TEST_F(Upgrades, AButtonWithoutItsItemDoesNothing)
     rig->Step();
     orphan.OnPointerClick({});
     EXPECT_EQ(Coins(), 20);
-    EXPECT_TRUE(log.Contains("Upgrade button HealthButton has no upgrade item Health"));
+    EXPECT_TRUE(Log().Contains("Upgrade button HealthButton has no upgrade item Health"));
     EXPECT_EQ(system->GetUpgradeItem(UpgradeItemType::Health), nullptr);
 }
 
 TEST(UpgradeSystemData, ASecondItemOfATypeIsReportedAndTheFirstKept)
 {
-    Platform::LogCapture log;
     UpgradeSystem* system = nullptr;
     UpgradeItem* first = nullptr;
     FlowRig rig({}, [&](Testing::Managers& m) {
@@ -215,7 +214,7 @@ TEST(UpgradeSystemData, ASecondItemOfATypeIsReportedAndTheFirstKept)
         system = &upgrades;
     });
     EXPECT_EQ(system->GetUpgradeItem(UpgradeItemType::Health), first);
-    EXPECT_TRUE(log.Contains("Upgrade Health is listed twice; the first one is used"));
+    EXPECT_TRUE(rig.log.Contains("Upgrade Health is listed twice; the first one is used"));
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST(Wallet, TheRegistryHandsOutWalletsByCurrencyAndNoneForOthers)
 TEST(Wallet, ASecondWalletOfOneCurrencyIsReportedAndTheFirstIsUsed)
 {
     Platform::Engine engine;
-    Platform::LogCapture log;
+    Platform::LogCapture log(engine);
     engine.BeginBuild();
     Platform::Object& o = engine.CreateObject("Wallets");
     auto& first = o.AddComponent<CoinsWallet>();

@@ -49,10 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Boot,
 
 TEST(BootFlow, AStoredLevelAboveTheLastSaysWhichLevelItOpensInstead)
 {
-    Platform::LogCapture log;
     GameBoot game({{"CurrentLevelKey", 9}});
     ASSERT_TRUE(game.StepUntilSettled());
-    EXPECT_EQ(log.Count("Level scene \"Level 9\" is not in the build; opening \"Level 1\" instead"), 1);
+    EXPECT_EQ(game.log.Count("Level scene \"Level 9\" is not in the build; opening \"Level 1\" instead"), 1);
 }
 
 TEST(BootFlow, WinningTheLastLevelOpensTheFirstAgain)

@@ -323,7 +323,7 @@ TEST(GameManager, RestartReloadsTheActiveSceneBehindTheTransition)
 TEST(GameManager, OpenNextLevelFallsBackToTheFirstLevelForALevelNotInTheBuild)
 {
     FlowRig rig({{"CurrentLevelKey", 9}});
-    Platform::LogCapture log;
+    Platform::LogCapture log(*rig.engine);
     rig.m.manager->OpenNextLevel();
     rig.Step(30);
     EXPECT_TRUE(log.Contains("Level scene \"Level 9\" is not in the build; opening \"Level 1\" instead"));
@@ -337,7 +337,7 @@ TEST(GameManager, ActionsAreLoggedOnlyInDebug)
 {
     for (bool debug : {true, false}) {
         FlowRig rig({}, [debug](Managers& m) { m.manager->debug = debug; });
-        Platform::LogCapture log;
+        Platform::LogCapture log(*rig.engine);
         Testing::OpenGameManager& gm = *rig.m.manager;
         gm.StartGame();
         gm.Pause();
@@ -471,7 +471,7 @@ TEST(GameManagerPopups, TestQuestionAndAlertGoToTheUiManagersPopups)
 {
     Testing::Popups popups;
     FlowRig rig = RigWithPopups(popups);
-    Platform::LogCapture log;
+    Platform::LogCapture log(*rig.engine);
     rig.m.manager->TestAsk();
     ASSERT_NE(popups.Pending(), nullptr);
     EXPECT_EQ(popups.question->text, "This is a test Ask?");
@@ -487,7 +487,7 @@ TEST(GameManagerPopups, TestQuestionAndAlertGoToTheUiManagersPopups)
 TEST(GameManagerPopups, WithoutScreensAQuestionIsNotShownAndNothingIsAdded)
 {
     FlowRig rig;
-    Platform::LogCapture log;
+    Platform::LogCapture log(*rig.engine);
     bool answered = false;
     rig.m.manager->AskForExtraMoney(10, [&](bool) { answered = true; });
     rig.m.manager->Alert("hello");

@@ -182,7 +182,7 @@ TEST_F(SceneLoaderTest, ScenesLoadedByOtherMeansAreAnnouncedWhileEnabled)
 
 TEST_F(SceneLoaderTest, ASceneNotInTheBuildUncoversTheSceneStillRunning)
 {
-    Platform::LogCapture log;
+    Platform::LogCapture log(engine);
     loader->OpenLevel("Nowhere");
     ASSERT_TRUE(StepUntilIdle());
     EXPECT_EQ(beats, (std::vector<std::string> {"state Cover", "LoadTime", "state Uncover", "state Idle"}));
@@ -200,7 +200,7 @@ TEST(SceneLoader, WithoutATransitionItLoadsAtOnceAndSaysSoOnce)
     Platform::Object& root = engine.CreateObject("Loader");
     engine.DontDestroyOnLoad(root);
     auto& loader = root.AddComponent<SceneLoader>();
-    Platform::LogCapture log;
+    Platform::LogCapture log(engine);
 
     loader.OpenLevel("B");
     EXPECT_TRUE(loader.IsLoading());

@@ -20,7 +20,6 @@ bool InStopPhase(const LevelRig& rig)
 
 TEST(Caught, HoldingThroughAStopPhaseKillsThePlayerOnlyOnceTheWatcherHasTurned)
 {
-    Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     rig.PressAndDrag();
@@ -41,8 +40,8 @@ TEST(Caught, HoldingThroughAStopPhaseKillsThePlayerOnlyOnceTheWatcherHasTurned)
     EXPECT_TRUE(rig.Player().HasReachedGoal());
     EXPECT_FALSE(rig.Player().IsMoving());
     EXPECT_EQ(rig.State(), GameState::Lose);
-    EXPECT_EQ(log.Count("lose Player"), 1);
-    EXPECT_EQ(log.Count("ACTION (Lose Game)"), 1);
+    EXPECT_EQ(rig.game.log.Count("lose Player"), 1);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Lose Game)"), 1);
 }
 
 // Lifts at the alarm of each move phase and presses again when the next

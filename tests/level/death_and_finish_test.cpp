@@ -244,7 +244,6 @@ TEST(Finish, ThePlayersFinishAddsFiveAndWinsTheLevel)
 
 TEST(Finish, AWonRunnerCannotDieOrWinAgain)
 {
-    Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     ASSERT_TRUE(rig.PlayCarefully());
@@ -253,8 +252,8 @@ TEST(Finish, AWonRunnerCannotDieOrWinAgain)
     player.Die(true);
     player.ReachGoal(true);
     EXPECT_TRUE(player.IsAlive());
-    EXPECT_EQ(log.Count("ACTION (Lose Game)"), 0);
-    EXPECT_EQ(log.Count("ACTION (Win Game)"), 1);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Lose Game)"), 0);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Win Game)"), 1);
     EXPECT_EQ(rig.Engine().Prefs().GetInt("CurrentLevelContinuesKey", 0), 2);
     EXPECT_EQ(rig.Level().BillsCount(), bills) << "no second finish";
 }

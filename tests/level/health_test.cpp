@@ -35,8 +35,8 @@ public:
 
 struct HealthTest : ::testing::Test {
     Heard heard; // outlives the engine, whose teardown still runs hooks
-    Platform::LogCapture log;
     Platform::Engine engine;
+    Platform::LogCapture log {engine};
     Platform::Object* source = nullptr;
     Health* health = nullptr;
 

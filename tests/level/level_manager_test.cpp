@@ -31,14 +31,13 @@ class GoalDistance : public ::testing::TestWithParam<GoalCase> { };
 TEST_P(GoalDistance, TheGoalIsPlacedFromTheContinuesIndex)
 {
     const GoalCase& c = GetParam();
-    Platform::LogCapture log;
     LevelRig rig({{"CurrentLevelContinuesKey", c.continues}}, 1,
         [&](LevelManager& level) { level.increaseDistanceEachLevel = c.increaseDistanceEachLevel; });
     ASSERT_TRUE(rig.settled);
     LevelManager& level = rig.Level();
     EXPECT_EQ(level.LevelStep(), c.expectedStep);
     EXPECT_EQ(level.goalDistance, c.expectedDistance);
-    EXPECT_EQ(log.Count("Level step " + std::to_string(c.expectedStep)), 1);
+    EXPECT_EQ(rig.game.log.Count("Level step " + std::to_string(c.expectedStep)), 1);
     ASSERT_NE(level.GoalInstance(), nullptr);
     const Platform::Transform& goal = level.GoalInstance()->GetTransform();
     EXPECT_EQ(goal.Position(), Platform::Vec3(0.f, 0.f, static_cast<float>(c.expectedDistance)));

@@ -115,18 +115,16 @@ TEST(LevelScenes, DifferInCrowdAndPace)
 
 TEST(LevelScenes, AStressCrowdIsPlacedOnTheSameGridBehindTheLine)
 {
-    struct Override {
-        Override() { Ornel::Content::SetCrowdOverride(80); }
-        ~Override() { Ornel::Content::SetCrowdOverride(-1); }
-    } crowd;
     {
         // Where they stand as built, before the idle drift of the first frames.
         std::vector<Platform::Vec3> built;
-        LevelRig rig({}, 1, [&](LevelManager& level) {
-            for (Npc* npc : level.GetObject().GetComponentsInChildren<Npc>()) {
-                built.push_back(npc->GetTransform().Position());
-            }
-        });
+        LevelRig rig({}, 1,
+            [&](LevelManager& level) {
+                for (Npc* npc : level.GetObject().GetComponentsInChildren<Npc>()) {
+                    built.push_back(npc->GetTransform().Position());
+                }
+            },
+            {80});
         ASSERT_TRUE(rig.settled);
         EXPECT_EQ(rig.Level().Npcs().size(), 80u);
         EXPECT_EQ(built, Ornel::Content::ContestantStarts(Ornel::Content::LevelDesignFor(1), 80));

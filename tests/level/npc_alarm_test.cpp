@@ -71,7 +71,7 @@ TEST_P(AlarmRule, AtMostTwoRunOnAndExactlyThoseAreCaught)
     }
     // 24 contestants at 0.3 each: someone runs on at nearly every alarm.
     EXPECT_GE(caught, 4);
-    EXPECT_EQ(Npc::countOfDeadNpc, caught);
+    EXPECT_EQ(rig.Level().Crowd().countOfDeadNpc, caught);
     EXPECT_TRUE(rig.Player().IsAlive());
 }
 
@@ -91,7 +91,7 @@ TEST(AlarmRule, TheLastContestantOfTwoIsNeverCaught)
     });
     ASSERT_TRUE(rig.settled);
     ASSERT_EQ(rig.Level().Npcs().size(), 2u);
-    EXPECT_EQ(Npc::countOfNpcs, 2);
+    EXPECT_EQ(rig.Level().Crowd().countOfNpcs, 2);
 
     const std::vector<AlarmRound> rounds = PlayRounds(rig, 14);
     ASSERT_EQ(rounds.size(), 14u);
@@ -106,7 +106,35 @@ TEST(AlarmRule, TheLastContestantOfTwoIsNeverCaught)
         }
     }
     ASSERT_GE(firstDeath, 0) << "with these seeds one of the two runs on early";
-    EXPECT_EQ(Npc::countOfDeadNpc, 1);
+    EXPECT_EQ(rig.Level().Crowd().countOfDeadNpc, 1);
+}
+
+// The guard counts the level's own contestants: a restart starts it again.
+TEST(AlarmRule, TheLastContestantIsSparedAgainAfterARestart)
+{
+    LevelRig rig({}, 3, [](LevelManager& level) {
+        level.minGoalDistance = 500;
+        int kept = 0;
+        for (Npc* npc : level.GetObject().GetComponentsInChildren<Npc>()) {
+            if (++kept > 2) {
+                npc->GetObject().SetActive(false);
+            }
+        }
+    });
+    ASSERT_TRUE(rig.settled);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::size_t before = rig.journal.entries.size();
+        const std::vector<AlarmRound> rounds = PlayRounds(rig, 14);
+        ASSERT_EQ(rounds.size(), 14u) << "attempt " << attempt;
+        ASSERT_EQ(rig.Level().Npcs().size(), 2u);
+        int deaths = 0;
+        for (std::size_t i = before; i < rig.journal.entries.size(); ++i) {
+            deaths += rig.journal.entries[i].what == "die" ? 1 : 0;
+        }
+        EXPECT_EQ(deaths, 1) << "attempt " << attempt;
+        rig.Manager().RestartGame();
+        ASSERT_TRUE(rig.game.StepUntilSettled()) << "attempt " << attempt;
+    }
 }
 
 struct RuleCase {
@@ -130,15 +158,16 @@ TEST_P(AlarmDecision, FollowsTheTestsInOrder)
     Npc& npc = *rig.Level().Npcs().front();
     ASSERT_TRUE(npc.IsMoving());
 
-    Npc::countOfUnStopNpcs = c.unStop;
-    Npc::countOfDeadNpc = Npc::countOfNpcs - c.deadBelowStarted;
+    CrowdCounters& counts = rig.Level().Crowd();
+    counts.countOfUnStopNpcs = c.unStop;
+    counts.countOfDeadNpc = counts.countOfNpcs - c.deadBelowStarted;
     Platform::Random expected = rig.Engine().GetRandom();
     Platform::Random predict = expected;
     const bool runsOn = c.draws && predict.Range(0.f, 1.f) <= Npc::RunOnChance;
     npc.OnAlarm();
 
     EXPECT_EQ(npc.IsMoving(), runsOn);
-    EXPECT_EQ(Npc::countOfUnStopNpcs, c.unStop + (runsOn ? 1 : 0));
+    EXPECT_EQ(counts.countOfUnStopNpcs, c.unStop + (runsOn ? 1 : 0));
     // The generator shows what was drawn: the decision's value, if any,
     // then the stopping turn's length, if it stopped.
     if (c.draws) {

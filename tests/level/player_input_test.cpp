@@ -18,7 +18,6 @@ namespace {
 
 TEST(FirstDrag, ATapOrASmallWiggleBeforeTheLevelStartsDoesNothing)
 {
-    Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     const Vec2 at = rig.DragCentre();
@@ -34,7 +33,7 @@ TEST(FirstDrag, ATapOrASmallWiggleBeforeTheLevelStartsDoesNothing)
     rig.Up(at + Vec2(4.f, 5.f));
     rig.Step(30);
 
-    EXPECT_EQ(log.Count("ACTION (Start Game)"), 0);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Start Game)"), 0);
     EXPECT_EQ(rig.State(), GameState::InMenu);
     EXPECT_FALSE(rig.Level().IsGameOn());
     EXPECT_FALSE(rig.Player().IsGameOn());
@@ -58,12 +57,11 @@ TEST(FirstDrag, IsNotHeardOnceThePlayerWasDisabledEvenWhenEnabledAgain)
 
 TEST(FirstDrag, StartsTheGameAndSetsTheRunnerRunningWithTheFingerAlreadyHeld)
 {
-    Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     const Vec2 finger = rig.PressAndDrag();
 
-    EXPECT_EQ(log.Count("ACTION (Start Game)"), 1);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Start Game)"), 1);
     EXPECT_EQ(rig.State(), GameState::InGame);
     EXPECT_TRUE(rig.Level().IsGameOn());
     EXPECT_TRUE(rig.Player().IsGameOn());
@@ -83,7 +81,7 @@ TEST(FirstDrag, StartsTheGameAndSetsTheRunnerRunningWithTheFingerAlreadyHeld)
     EXPECT_FALSE(rig.Player().IsMouseDown());
     rig.PressAndDrag();
     EXPECT_TRUE(rig.Player().IsMoving());
-    EXPECT_EQ(log.Count("ACTION (Start Game)"), 1);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Start Game)"), 1);
 }
 
 struct SteerCase {
@@ -247,8 +245,8 @@ TEST_F(DragAreaRig, TheReducedCopyMeasuresTheSameWithoutNotifications)
 
 TEST(DragAreaSize, AnAreaWithoutARectangleWarnsAndMeasuresNothing)
 {
-    Platform::LogCapture log;
     Platform::Engine engine;
+    Platform::LogCapture log(engine);
     Platform::Object& o = engine.CreateObject("Bare");
     auto& area = o.AddComponent<Ornel::Core::DragArea>();
     EXPECT_EQ(log.Count("Drag area Bare has no size: drags are not measured"), 1);

@@ -45,12 +45,12 @@ std::shared_ptr<PlayerWeaponItem> Weapon(const char* name)
 // The sample player in a level of its own, with the game manager's
 // shops, speed upgrade and settings, past its first frame.
 struct SamplePlayer : ::testing::Test {
-    Platform::LogCapture log;
     std::shared_ptr<PlayerSkinShopItem> white = Skin("White", Platform::Colour::White());
     std::shared_ptr<PlayerSkinShopItem> red = Skin("Red", {0.9f, 0.1f, 0.1f, 1.f});
     std::shared_ptr<PlayerWeaponItem> bat = Weapon("Bat");
     std::shared_ptr<PlayerWeaponItem> axe = Weapon("Axe");
     std::unique_ptr<FlowRig> rig;
+    Platform::LogCapture& Log() const { return rig->log; }
     ShopsManager* shops = nullptr;
     UpgradeSystem* upgrades = nullptr;
     TestPlayer* player = nullptr;
@@ -98,7 +98,7 @@ struct SamplePlayer : ::testing::Test {
         }
         engine.EndBuild();
         rig->Step();
-        log.Clear();
+        Log().Clear();
     }
 
     void Press(std::initializer_list<const char*> keys)
@@ -154,14 +154,14 @@ TEST_F(SamplePlayer, ASelectionOfTheWrongKindDropsTheWeaponWithAWarning)
     Weapons().SelectItem(red.get());
     rig->Step();
     EXPECT_TRUE(Carried().empty());
-    EXPECT_TRUE(log.Contains("Test player: item Red is not a weapon; none is carried"));
+    EXPECT_TRUE(Log().Contains("Test player: item Red is not a weapon; none is carried"));
 }
 
 TEST_F(SamplePlayer, SpaceDamagesWithTheHardnessAndBloodLine)
 {
     Press({"Space"});
     EXPECT_EQ(player->CurrentHealth(), 90);
-    EXPECT_EQ(log.Texts(), std::vector<std::string> {kBloodLine});
+    EXPECT_EQ(Log().Texts(), std::vector<std::string> {kBloodLine});
     EXPECT_EQ(player->LastDamageData().DamagedFrom.Get(), &player->GetTransform());
     EXPECT_EQ(player->LastDamageData().DamagePoint, Platform::Vec3(2.f, 0.f, 5.f));
 }
@@ -171,12 +171,12 @@ TEST_F(SamplePlayer, FollowsTheBloodSettingButReadsTheHardnessOnce)
     Settings().GetSettingsBoolValue(SettingsValueType::Blood)->SetValue(false);
     Settings().GetSettingsIntValue(SettingsValueType::Hardness)->SetValue(5);
     Press({"Space"});
-    EXPECT_EQ(log.Texts(), std::vector<std::string> {"gameHardness is 2 and got Damage with no Blood"});
+    EXPECT_EQ(Log().Texts(), std::vector<std::string> {"gameHardness is 2 and got Damage with no Blood"});
 
     // A player made anew reads the stored values.
     Launch({{"SettingsValueHardness", 5}, {"SettingsValueBlood", 0}});
     Press({"Space"});
-    EXPECT_EQ(log.Texts(), std::vector<std::string> {"gameHardness is 5 and got Damage with no Blood"});
+    EXPECT_EQ(Log().Texts(), std::vector<std::string> {"gameHardness is 5 and got Damage with no Blood"});
 }
 
 TEST_F(SamplePlayer, TheTenthPressKillsAndLaterPressesDoNothing)
@@ -187,7 +187,7 @@ TEST_F(SamplePlayer, TheTenthPressKillsAndLaterPressesDoNothing)
     std::vector<std::string> expected(9, kBloodLine);
     expected.push_back("Die form test 2 10");
     expected.push_back("Die");
-    EXPECT_EQ(log.Texts(), expected);
+    EXPECT_EQ(Log().Texts(), expected);
     EXPECT_FALSE(player->IsAlive());
 }
 
@@ -196,14 +196,14 @@ TEST_F(SamplePlayer, WithoutTest2TheDeathIsStillLogged)
     Launch({}, false, false);
     player->SetHealth(10);
     Press({"Space"});
-    EXPECT_EQ(log.Texts(), std::vector<std::string> {"Die"});
+    EXPECT_EQ(Log().Texts(), std::vector<std::string> {"Die"});
 }
 
 TEST_F(SamplePlayer, XHealsAfterTheDamageOfTheSameFrame)
 {
     Press({"X", "Space"});
     EXPECT_EQ(player->CurrentHealth(), 100); // healed from 90; healing first would leave 90
-    EXPECT_EQ(log.Texts(), std::vector<std::string> {kBloodLine});
+    EXPECT_EQ(Log().Texts(), std::vector<std::string> {kBloodLine});
 }
 
 TEST_F(SamplePlayer, XOnTheDeadDoesNothingUnlessRevivalIsAllowed)
@@ -218,11 +218,11 @@ TEST_F(SamplePlayer, XOnTheDeadDoesNothingUnlessRevivalIsAllowed)
         Launch({}, c.canRevive);
         player->SetHealth(10);
         Press({"Space"});
-        log.Clear();
+        Log().Clear();
         Press({"X"});
         EXPECT_EQ(player->CurrentHealth(), c.health);
         EXPECT_EQ(player->IsAlive(), c.canRevive);
-        EXPECT_EQ(log.Texts(), c.log);
+        EXPECT_EQ(Log().Texts(), c.log);
     }
 }
 
@@ -246,6 +246,7 @@ TEST_F(SamplePlayer, WithoutAGameManagerItOnlyWarns)
     Platform::Engine engine;
     Platform::Object& o = engine.CreateObject("Lonely");
     auto& lonely = o.AddComponent<TestPlayer>();
+    Platform::LogCapture log(engine);
     engine.Frame(1.f / 60.f);
     EXPECT_TRUE(log.Contains("Test player Lonely has no game manager"));
     engine.GetInput().PushKey("Space");
@@ -259,7 +260,6 @@ namespace {
 
 // The sample scene as the game ships it.
 struct SampleScene : ::testing::Test {
-    Platform::LogCapture log;
     std::unique_ptr<Testing::GameBoot> game;
 
     static TestPlayer* Player(Platform::Engine& engine) { return engine.FindObjectOfType<TestPlayer>(); }
@@ -276,6 +276,7 @@ struct SampleScene : ::testing::Test {
 TEST_F(SampleScene, OpenedOnItsOwnItBringsTheManagersItReads)
 {
     Platform::Engine engine;
+    Platform::LogCapture log(engine);
     Ornel::Content::RegisterScenes(engine);
     engine.Scenes().LoadScene("Sample"); // in place of the first scene
     for (int i = 0; i < 3; ++i) {

@@ -76,8 +76,9 @@ TEST(Preferences, UnreadableDataIsKeptAsideAndDefaultsAreUsed)
         MemoryStorage storage;
         storage.present = true;
         storage.text = text;
-        LogCapture log;
-        Preferences prefs(&storage);
+        Log engineLog;
+        LogCapture log(engineLog);
+        Preferences prefs(&storage, &engineLog);
         EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 1) << text;
         ASSERT_EQ(storage.setAside.size(), 1u) << text;
         EXPECT_EQ(storage.setAside[0], text);
@@ -90,8 +91,9 @@ TEST(Preferences, AFailedWriteWarnsOnceAndKeepsTheValueInMemory)
 {
     MemoryStorage storage;
     storage.failWrites = true;
-    LogCapture log;
-    Preferences prefs(&storage);
+    Log engineLog;
+    LogCapture log(engineLog);
+    Preferences prefs(&storage, &engineLog);
     prefs.SetInt("A", 1);
     prefs.SetInt("B", 2);
     EXPECT_EQ(prefs.GetInt("A"), 1);

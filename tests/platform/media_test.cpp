@@ -15,7 +15,7 @@ constexpr float kStep = 1.f / 60.f;
 struct Media : ::testing::Test {
     RecordingAudioDevice audio;
     RecordingHaptics haptics;
-    Engine engine {Devices {nullptr, &audio, &haptics, nullptr, nullptr}};
+    Engine engine {Devices {.audio = &audio, .haptics = &haptics}};
 
     void Run(float seconds)
     {

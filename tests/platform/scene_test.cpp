@@ -76,7 +76,7 @@ TEST_F(Scenes, AMissingSceneIsRefusedWithAWarningAndTheCurrentOneRuns)
 {
     engine.Scenes().LoadScene("First");
     engine.Frame(kStep);
-    LogCapture log;
+    LogCapture log(engine);
     EXPECT_FALSE(engine.Scenes().LoadScene("Level 9"));
     EXPECT_EQ(engine.Scenes().LoadSceneAsync("Nowhere"), nullptr);
     EXPECT_EQ(engine.Scenes().LoadSceneAsync(42), nullptr);

@@ -68,7 +68,7 @@ TEST(AppInfo, OpensEachAddressThroughThePlatformAndTheSocialPagesDefaultToThePol
 TEST(AppInfo, AnEmptyAddressIsReportedAndNothingIsOpened)
 {
     FlowRig rig({}, [](Managers& m) { m.appInfo->facebook.clear(); });
-    Platform::LogCapture log;
+    Platform::LogCapture log(*rig.engine);
     rig.m.appInfo->OpenFacebook();
     EXPECT_TRUE(rig.web.opened.empty());
     EXPECT_EQ(log.Count("App info has no facebook address to open"), 1);

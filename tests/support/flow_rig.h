@@ -22,6 +22,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "screens/app_info.h"
@@ -180,13 +181,15 @@ struct FlowRig {
     Platform::RecordingWebOpener web;
     Platform::RecordingHaptics haptics;
     std::unique_ptr<Platform::Engine> engine;
+    Platform::LogCapture log; // every line from the first frame on
     Managers m;
 
     explicit FlowRig(const StoredValues& stored = {}, std::function<void(Managers&)> configure = {})
         : storage(stored)
+        , engine(std::make_unique<Platform::Engine>(
+              Platform::Devices {.storage = &storage, .audio = &audio, .haptics = &haptics, .web = &web}))
+        , log(*engine)
     {
-        engine = std::make_unique<Platform::Engine>(
-            Platform::Devices {&storage, &audio, &haptics, &web, nullptr});
         Platform::SceneManager& scenes = engine->Scenes();
         scenes.Register("Boot", [this, configure](Platform::Engine& e) { m = BuildManagers(e, configure); });
         for (const char* name : {"Level 1", "Level 2", "Level 3", "Menu"}) {
@@ -218,14 +221,16 @@ struct GameBoot {
     Platform::RecordingWebOpener web;
     Platform::RecordingHaptics haptics;
     std::unique_ptr<Platform::Engine> engine;
+    Platform::LogCapture log; // every line from the first frame on
     std::vector<std::string> loads; // scene names in load order
 
-    explicit GameBoot(const StoredValues& stored = {})
+    explicit GameBoot(const StoredValues& stored = {}, const Ornel::Content::ContentOptions& content = {})
         : storage(stored)
+        , engine(std::make_unique<Platform::Engine>(
+              Platform::Devices {.storage = &storage, .audio = &audio, .haptics = &haptics, .web = &web}))
+        , log(*engine)
     {
-        engine = std::make_unique<Platform::Engine>(
-            Platform::Devices {&storage, &audio, &haptics, &web, nullptr});
-        Ornel::Content::RegisterScenes(*engine);
+        Ornel::Content::RegisterScenes(*engine, content);
         engine->Scenes().sceneLoaded.Subscribe(
             [this](Platform::Scene& scene, Platform::LoadSceneMode) { loads.push_back(scene.Name()); });
         engine->Scenes().LoadScene(0);

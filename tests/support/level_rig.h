@@ -47,8 +47,9 @@ struct LevelRig {
     // change the level's designer values (the scene is built and awake,
     // nothing has started yet).
     explicit LevelRig(const StoredValues& stored = {}, std::uint64_t seed = 1,
-        std::function<void(Ornel::Core::LevelManager&)> tune = {})
-        : game(Prepare(stored))
+        std::function<void(Ornel::Core::LevelManager&)> tune = {},
+        Ornel::Content::ContentOptions content = {})
+        : game(stored, content)
     {
         game.engine->GetRandom().Seed(seed);
         game.engine->Scenes().sceneLoaded.Subscribe(
@@ -134,15 +135,6 @@ struct LevelRig {
     }
 
 private:
-    static const StoredValues& Prepare(const StoredValues& stored)
-    {
-        // Class-wide totals since launch: each test is a fresh launch.
-        Ornel::Core::Npc::countOfUnStopNpcs = 0;
-        Ornel::Core::Npc::countOfDeadNpc = 0;
-        Ornel::Core::Npc::countOfNpcs = 0;
-        return stored;
-    }
-
     void Push(Platform::PointerAction::Kind kind, Platform::Vec2 p)
     {
         game.engine->GetInput().PushPointer(kind, p);

@@ -215,12 +215,14 @@ TEST_F(Pickups, ALongJumpPlacesOnePickupAFrameUntilThePointCatchesUp)
 
 TEST_F(Pickups, AnEmptyPoolOrAGoneTargetIsLeftAlone)
 {
-    LogCapture log;
     Build(0);
-    RunnerAt(100.f);
-    Frame();
-    Frame();
-    EXPECT_TRUE(log.Contains("PickupGenerator on Bills has no pickups to lay"));
+    {
+        LogCapture log(*engine);
+        RunnerAt(100.f);
+        Frame();
+        Frame();
+        EXPECT_TRUE(log.Contains("PickupGenerator on Bills has no pickups to lay"));
+    }
 
     Build(5);
     RunnerAt(-1000.f);

@@ -160,7 +160,7 @@ TEST_F(Scenery, ALongJumpPlacesOneChunkAFrameUntilThePointCatchesUp)
 
 TEST_F(Scenery, AnEmptyPoolIsWarnedAboutAndLeftAlone)
 {
-    LogCapture log;
+    LogCapture log(engine);
     Build(0);
     engine.Frame(kStep);
     PlayerAt(500.f);
