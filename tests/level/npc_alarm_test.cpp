@@ -137,6 +137,33 @@ TEST(AlarmRule, TheLastContestantIsSparedAgainAfterARestart)
     }
 }
 
+// Two levels alive at once, each in its own engine, count only their own.
+TEST(AlarmRule, EachLevelCountsOnlyItsOwnContestants)
+{
+    struct BareLevel {
+        Platform::Engine engine;
+        LevelManager* level = nullptr;
+        explicit BareLevel(int contestants)
+        {
+            engine.BeginBuild();
+            Platform::Object& root = engine.CreateObject("Level");
+            level = &root.AddComponent<LevelManager>();
+            for (int i = 0; i < contestants; ++i) {
+                engine.CreateObject("Npc " + std::to_string(i), &root).AddComponent<Npc>();
+            }
+            engine.EndBuild();
+            engine.Frame(Testing::kFrame);
+        }
+    };
+    BareLevel three(3);
+    BareLevel two(2);
+    EXPECT_EQ(three.level->Crowd().countOfNpcs, 3);
+    EXPECT_EQ(two.level->Crowd().countOfNpcs, 2);
+    three.level->Npcs().front()->Die(false);
+    EXPECT_EQ(three.level->Crowd().countOfDeadNpc, 1);
+    EXPECT_EQ(two.level->Crowd().countOfDeadNpc, 0);
+}
+
 struct RuleCase {
     const char* name;
     int unStop; // countOfUnStopNpcs before the call
