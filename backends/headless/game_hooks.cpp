@@ -2,9 +2,9 @@
 //
 // Subscriptions are made with tokens that are never given back: each event
 // dies with its owner (the game manager, a level manager), so nothing here
-// outlives what it listens to. The handlers reach the run through one
-// pointer that the summary clears, so the scenes' teardown after the
-// summary records nothing.
+// outlives what it listens to. The handlers reach the run through its link,
+// which the summary clears, so the scenes' teardown after the summary
+// records nothing.
 
 #include <cmath>
 #include <string>
@@ -38,26 +38,17 @@ double Round(float v)
     return std::round(static_cast<double>(v) * 10000.0) / 10000.0;
 }
 
-struct Hooks {
-    RunContext* context = nullptr; // none outside a run
-    Platform::Ref<GameManager> manager; // the one subscribed to
-};
+using Link = std::shared_ptr<RunLink>;
 
-Hooks& State()
+RunContext* Context(const Link& link)
 {
-    static Hooks hooks;
-    return hooks;
-}
-
-RunContext* Context()
-{
-    return State().context;
+    return link->context;
 }
 
 // The run, when it writes a trace; records are not even built otherwise.
-RunContext* Tracing()
+RunContext* Tracing(const Link& link)
 {
-    RunContext* context = State().context;
+    RunContext* context = link->context;
     return context != nullptr && context->trace.Enabled() ? context : nullptr;
 }
 
@@ -71,9 +62,14 @@ nlohmann::ordered_json Who(const Core::Character& character)
 // and sees the same entries.
 class FinishProbe : public Platform::Component {
 public:
+    explicit FinishProbe(Link link)
+        : _link(std::move(link))
+    {
+    }
+
     void OnTriggerEnter(Platform::Collider& other) override
     {
-        RunContext* context = Tracing();
+        RunContext* context = Tracing(_link);
         if (context == nullptr) {
             return;
         }
@@ -84,6 +80,9 @@ public:
             context->trace.Record("finish", Who(*runner));
         }
     }
+
+private:
+    Link _link;
 };
 
 // Sits on the level manager's object and runs after it every frame: a phase
@@ -91,12 +90,17 @@ public:
 // level has placed it.
 class LevelProbe : public Platform::Component {
 public:
+    explicit LevelProbe(Link link)
+        : _link(std::move(link))
+    {
+    }
+
     Platform::Ref<Core::LevelManager> level;
     int pendingPhase = -1; // -1 none, else 1 move, 0 stop
 
     void Update() override
     {
-        RunContext* context = Tracing();
+        RunContext* context = Tracing(_link);
         Core::LevelManager* manager = level.Get();
         if (context == nullptr || manager == nullptr) {
             return;
@@ -107,7 +111,7 @@ public:
                 context->trace.Record("goal",
                     {{"z", Round(goal->GetTransform().Position().z)}, {"distance", manager->goalDistance},
                         {"step", manager->LevelStep()}});
-                goal->GetObject().AddComponent<FinishProbe>();
+                goal->GetObject().AddComponent<FinishProbe>(_link);
             } else {
                 context->trace.Record("goal", {{"z", nullptr}, {"distance", manager->goalDistance}});
             }
@@ -120,14 +124,15 @@ public:
     }
 
 private:
+    Link _link;
     bool _goalSeen = false;
 };
 
 // A press or a tap on something a player calls a button: what takes taps,
 // and the navigation buttons that act on the press.
-void RecordButton(Platform::Object& target, bool tap)
+void RecordButton(const Link& link, Platform::Object& target, bool tap)
 {
-    RunContext* context = Tracing();
+    RunContext* context = Tracing(link);
     if (context == nullptr) {
         return;
     }
@@ -144,65 +149,66 @@ void RecordButton(Platform::Object& target, bool tap)
     context->trace.Record("button", {{"name", target.Name()}, {"how", tap ? "tap" : "press"}});
 }
 
-void RecordMenu(const Framewright::UI::Menu& menu, bool open, bool accepted)
+void RecordMenu(const Link& link, const Framewright::UI::Menu& menu, bool open, bool accepted)
 {
-    if (RunContext* context = Tracing()) {
+    if (RunContext* context = Tracing(link)) {
         context->trace.Record("menu",
             {{"menu", Framewright::UI::ToString(menu.MenuName())}, {"open", open}, {"accepted", accepted}});
     }
 }
 
-void AttachPopups(Framewright::UI::UIManager& ui)
+void AttachPopups(const Link& link, Framewright::UI::UIManager& ui)
 {
     if (auto* ask = ui.AskPopup()) {
-        ask->ONAsked.Subscribe([](const Framewright::UI::AskPopupQuestion& q) {
-            if (RunContext* context = Tracing()) {
+        ask->ONAsked.Subscribe([link](const Framewright::UI::AskPopupQuestion& q) {
+            if (RunContext* context = Tracing(link)) {
                 context->trace.Record("popup", {{"popup", "ask"}, {"text", q.MainText()}});
             }
         });
-        ask->ONAnswered.Subscribe([](bool answer) {
-            if (RunContext* context = Tracing()) {
+        ask->ONAnswered.Subscribe([link](bool answer) {
+            if (RunContext* context = Tracing(link)) {
                 context->trace.Record("popup", {{"popup", "answer"}, {"answer", answer}});
             }
         });
     }
     if (auto* alert = ui.AlertPopup()) {
-        alert->ONShown.Subscribe([](const std::string& text) {
-            if (RunContext* context = Tracing()) {
+        alert->ONShown.Subscribe([link](const std::string& text) {
+            if (RunContext* context = Tracing(link)) {
                 context->trace.Record("popup", {{"popup", "alert"}, {"text", text}});
             }
         });
     }
 }
 
-void AttachMenus(Platform::Scene& scene)
+void AttachMenus(const Link& link, Platform::Scene& scene)
 {
     for (Platform::Object* root : scene.Roots()) {
         for (auto* ui : root->GetComponentsInChildren<Framewright::UI::UIManager>(true)) {
-            AttachPopups(*ui);
+            AttachPopups(link, *ui);
         }
         for (auto* menus : root->GetComponentsInChildren<Framewright::UI::MenuManager>(true)) {
             // The start menu opened while the scene was built, before this.
             for (Framewright::UI::Menu* menu : menus->AllOpenedMenus()) {
-                RecordMenu(*menu, true, menu->IsActive());
+                RecordMenu(link, *menu, true, menu->IsActive());
             }
-            menus->ONMenuRequest.Subscribe([](Framewright::UI::Menu& menu, bool open, bool accepted) {
-                RecordMenu(menu, open, accepted);
+            menus->ONMenuRequest.Subscribe([link](Framewright::UI::Menu& menu, bool open, bool accepted) {
+                RecordMenu(link, menu, open, accepted);
             });
         }
     }
 }
 
-void SubscribeManager()
+void SubscribeManager(RunContext& run)
 {
-    Hooks& hooks = State();
+    const Link& link = run.link;
     GameManager* manager = GameManager::Instance;
-    if (manager == nullptr || hooks.manager.Get() == manager) {
+    if (manager == nullptr || &manager->GetEngine() != &run.engine
+        || run.engine.Lookup(link->manager) == &manager->GetObject()) {
         return;
     }
-    hooks.manager = manager;
-    manager->ONGameAction.Subscribe([](GameAction action) {
-        RunContext* context = Context();
+    link->manager = manager->GetObject().Id();
+    manager->ONGameAction.Subscribe([link](GameAction action) {
+        RunContext* context = Context(link);
         if (context == nullptr) {
             return;
         }
@@ -216,8 +222,8 @@ void SubscribeManager()
         }
     });
     if (auto* machine = manager->GameStateMachine()) {
-        machine->ONStateChanged.Subscribe([](GameState state) {
-            if (RunContext* context = Tracing()) {
+        machine->ONStateChanged.Subscribe([link](GameState state) {
+            if (RunContext* context = Tracing(link)) {
                 context->trace.Record("state", {{"state", Framewright::Core::ToString(state)}});
             }
         });
@@ -246,7 +252,8 @@ int ContestantsOf(Platform::Scene& scene)
 void AttachLevel(RunContext& context, Core::LevelManager& level)
 {
     context.stats.currentBills = level.BillsCount();
-    auto& probe = level.GetObject().AddComponent<LevelProbe>();
+    const Link& link = context.link;
+    auto& probe = level.GetObject().AddComponent<LevelProbe>(link);
     probe.level = &level;
     Platform::Ref<LevelProbe> probeRef(probe);
     Platform::Ref<Core::LevelManager> levelRef(level);
@@ -257,24 +264,24 @@ void AttachLevel(RunContext& context, Core::LevelManager& level)
             p->pendingPhase = moving ? 1 : 0;
         }
     });
-    level.OnAlarm.Subscribe([levelRef] {
-        RunContext* c = Tracing();
+    level.OnAlarm.Subscribe([link, levelRef] {
+        RunContext* c = Tracing(link);
         Core::LevelManager* m = levelRef.Get();
         if (c != nullptr && m != nullptr) {
             c->trace.Record(
                 "alarm", {{"timer", Round(m->CurrentTimer())}, {"duration", Round(m->CurrentDuration())}});
         }
     });
-    level.OnBill.Subscribe([](std::int32_t total, std::int32_t amount) {
-        if (RunContext* c = Context()) {
+    level.OnBill.Subscribe([link](std::int32_t total, std::int32_t amount) {
+        if (RunContext* c = Context(link)) {
             c->stats.currentBills = total;
             if (c->trace.Enabled()) {
                 c->trace.Record("bill", {{"total", total}, {"amount", amount}});
             }
         }
     });
-    level.OnCharacterDie.Subscribe([](Core::Character& character) {
-        if (RunContext* c = Tracing()) {
+    level.OnCharacterDie.Subscribe([link](Core::Character& character) {
+        if (RunContext* c = Tracing(link)) {
             nlohmann::ordered_json fields = Who(character);
             fields["shot"] = character.WasShot();
             c->trace.Record("death", fields);
@@ -286,22 +293,23 @@ void AttachLevel(RunContext& context, Core::LevelManager& level)
 
 void AttachFlowHooks(RunContext& context)
 {
-    State().context = &context;
-    State().manager = nullptr;
-    SubscribeManager();
+    context.link->context = &context;
+    context.link->manager = {};
+    SubscribeManager(context);
     Platform::PointerSystem& pointers = context.engine.Pointers();
-    pointers.pressed.Subscribe([](Platform::Object& target) { RecordButton(target, false); });
-    pointers.tapped.Subscribe([](Platform::Object& target) { RecordButton(target, true); });
+    const Link& link = context.link;
+    pointers.pressed.Subscribe([link](Platform::Object& target) { RecordButton(link, target, false); });
+    pointers.tapped.Subscribe([link](Platform::Object& target) { RecordButton(link, target, true); });
 }
 
 void AttachSceneHooks(RunContext& context, Platform::Scene& scene)
 {
-    State().context = &context;
-    SubscribeManager();
+    context.link->context = &context;
+    SubscribeManager(context);
     if (Core::LevelManager* level = LevelManagerOf(scene)) {
         AttachLevel(context, *level);
     }
-    AttachMenus(scene);
+    AttachMenus(context.link, scene);
 }
 
 void ApplyCrowd(RunContext& context, Platform::Scene& scene)
@@ -322,7 +330,6 @@ void ApplyCrowd(RunContext& context, Platform::Scene& scene)
 
 void SummaryFields(RunContext& context, nlohmann::ordered_json& summary)
 {
-    (void)context;
     GameManager* manager = GameManager::Instance;
     auto* levels = manager != nullptr ? manager->LevelSystem() : nullptr;
     auto* coins = manager != nullptr ? manager->CoinsWallet() : nullptr;
@@ -331,8 +338,8 @@ void SummaryFields(RunContext& context, nlohmann::ordered_json& summary)
         = levels != nullptr ? nlohmann::ordered_json(levels->CurrentLevelContinuesIndex()) : nullptr;
     summary["coins"] = coins != nullptr ? nlohmann::ordered_json(coins->CurrentValue()) : nullptr;
     // The summary is the run's last word: nothing the teardown raises is recorded.
-    State().context = nullptr;
-    State().manager = nullptr;
+    context.link->context = nullptr;
+    context.link->manager = {};
 }
 
 } // namespace Ornel::Backends

@@ -29,11 +29,22 @@ struct RunStats {
     int currentBills = 0;
 };
 
+struct RunContext;
+
+// What the game-side hooks reach the run through. The scenes' handlers share
+// it, so it lives as long as the last of them; the summary clears it, and the
+// engine's teardown after the summary records nothing.
+struct RunLink {
+    RunContext* context = nullptr; // none outside the run
+    Platform::ObjectId manager; // the game manager subscribed to
+};
+
 struct RunContext {
     Platform::Engine& engine;
     Trace& trace;
     RunStats& stats;
     const Options& options;
+    std::shared_ptr<RunLink> link = std::make_shared<RunLink>();
 };
 
 // Plays in place of a finger: runs before every frame.
