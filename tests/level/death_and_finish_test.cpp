@@ -150,7 +150,6 @@ class GlassSkips : public ::testing::TestWithParam<OutOfRaceCase> { };
 // slides into a breakable pane neither dies again nor breaks it.
 TEST_P(GlassSkips, ARunnerOutOfTheRace)
 {
-    Platform::LogCapture log;
     BreakableGlass* pane = nullptr;
     LevelRig rig({}, 1, [&](LevelManager& level) {
         // Far up the track and narrow: only the runner placed in it enters.
@@ -180,7 +179,8 @@ TEST_P(GlassSkips, ARunnerOutOfTheRace)
     npc.GetTransform().SetPosition(pane->GetTransform().Position());
     rig.Step(2);
 
-    EXPECT_EQ(log.Count("lose " + npc.GetObject().Name()), GetParam().dead ? 1 : 0);
+    EXPECT_EQ(rig.game.log.Count("lose " + npc.GetObject().Name()), GetParam().dead ? 1 : 0);
+    EXPECT_EQ(rig.Level().Crowd().countOfDeadNpc, GetParam().dead ? 1 : 0);
     EXPECT_EQ(rig.journal.Count("die"), deaths);
     EXPECT_EQ(rig.Level().BillsCount(), bills);
     EXPECT_EQ(npc.IsAlive(), !GetParam().dead);
