@@ -79,9 +79,10 @@ TEST_F(FilePrefs, BadFilesKeptAsideTwiceInARowLoseNeither)
         {
             std::ofstream(Path(), std::ios::trunc) << bad[round];
         }
-        Platform::LogCapture log;
+        Platform::Log engineLog;
+        Platform::LogCapture log(engineLog);
         FileStorage storage(Path());
-        Platform::Preferences prefs(&storage);
+        Platform::Preferences prefs(&storage, &engineLog);
         const std::string aside = Path() + ".unreadable-" + std::to_string(round + 1);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].text.find(aside), std::string::npos) << "the warning names where it went";

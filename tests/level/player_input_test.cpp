@@ -44,14 +44,13 @@ TEST(FirstDrag, ATapOrASmallWiggleBeforeTheLevelStartsDoesNothing)
 
 TEST(FirstDrag, IsNotHeardOnceThePlayerWasDisabledEvenWhenEnabledAgain)
 {
-    Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     rig.Player().SetEnabled(false);
     rig.Player().SetEnabled(true);
     rig.PressAndDrag();
     rig.Step(5);
-    EXPECT_EQ(log.Count("ACTION (Start Game)"), 0);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Start Game)"), 0);
     EXPECT_EQ(rig.State(), GameState::InMenu);
 }
 

@@ -91,7 +91,7 @@ TEST_F(Routines, ARoutineStartedOnAHiddenObjectNeverRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Platform::LogCapture log;
+        Platform::LogCapture log(engine);
         c.hide.SetActive(false);
         int count = 0;
         const std::uint64_t id = c.starter.StartRoutine([&count]() -> Wait {
