@@ -336,7 +336,6 @@ class AfterTheOutcome : public ::testing::TestWithParam<OutcomeCase> { };
 TEST_P(AfterTheOutcome, TheRunnerAndTheGameKeepWhatWasSettled)
 {
     const OutcomeCase& c = GetParam();
-    Platform::LogCapture log;
     LevelRig rig;
     ASSERT_TRUE(rig.settled);
     if (c.when == Before::AfterDeath) {
@@ -411,9 +410,9 @@ TEST_P(AfterTheOutcome, TheRunnerAndTheGameKeepWhatWasSettled)
     rig.Step(c.when == Before::Start ? 120 : 3);
 
     EXPECT_EQ(rig.State(), c.state);
-    EXPECT_EQ(log.Count("ACTION (Start Game)"), c.starts);
-    EXPECT_EQ(log.Count("ACTION (Win Game)"), c.wins);
-    EXPECT_EQ(log.Count("ACTION (Lose Game)"), c.losses);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Start Game)"), c.starts);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Win Game)"), c.wins);
+    EXPECT_EQ(rig.game.log.Count("ACTION (Lose Game)"), c.losses);
     EXPECT_EQ(rig.Level().BillsCount() - bills, c.bills);
     EXPECT_EQ(rig.Level().IsGameOn(), c.runOn);
     EXPECT_EQ(rig.Player().IsGameOn(), c.runOn);
