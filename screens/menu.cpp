@@ -71,7 +71,7 @@ Platform::Tween AnimationItemData::Play() const
     case AnimationItemType::Fade: {
         auto* group = rect->GetObject().GetComponent<Platform::AlphaGroup>();
         if (group == nullptr) {
-            Log::Warning("Fade item on " + rect->Name() + " has no alpha group to fade");
+            rect->GetLog().Warning("Fade item on " + rect->Name() + " has no alpha group to fade");
             return {};
         }
         tween = Platform::Tweening::Fade(*group, end.x, duration).From(from.x);
@@ -225,7 +225,7 @@ void Menu::CloseMenu()
     if (MenuManager* manager = GetObject().GetComponentInParent<MenuManager>(true)) {
         manager->CloseMenu(this);
     } else {
-        Log::Warning(MenuNameString() + " has no menu manager above it to close it");
+        GetLog().Warning(MenuNameString() + " has no menu manager above it to close it");
     }
 }
 
@@ -250,7 +250,7 @@ void MenuManager::AssignAllMenus()
             continue;
         }
         if (!_menusDictionary.emplace(menu->MenuName(), ref).second) {
-            Log::Warning(std::string("Menu ") + ToString(menu->MenuName())
+            GetLog().Warning(std::string("Menu ") + ToString(menu->MenuName())
                 + " is registered twice; the first one is used");
         }
         if (disableAllAtStart) {
@@ -264,7 +264,7 @@ Menu* MenuManager::GetMenuByName(::Framewright::UI::MenuName menuName) const
     const auto it = _menusDictionary.find(menuName);
     Menu* menu = it != _menusDictionary.end() ? it->second.Get() : nullptr;
     if (menu == nullptr) {
-        Log::Warning(std::string("Menu ") + ToString(menuName) + " does not exist");
+        GetLog().Warning(std::string("Menu ") + ToString(menuName) + " does not exist");
     }
     return menu;
 }
@@ -297,7 +297,7 @@ void MenuManager::OpenMenu(Menu* menu)
     }
     if (Menu* still = ref.Get()) {
         if (debugOn) {
-            Log::Info(std::string(ToString(still->MenuName())) + " opened");
+            GetLog().Info(std::string(ToString(still->MenuName())) + " opened");
         }
         ONMenuRequest.Raise(*still, true, still->IsActive());
     }
@@ -313,7 +313,7 @@ void MenuManager::CloseMenu(Menu* menu)
     std::erase_if(_allOpenedMenus, [menu](const Platform::Ref<Menu>& r) { return r.Get() == menu || !r; });
     if (Menu* still = ref.Get()) {
         if (debugOn) {
-            Log::Info(std::string(ToString(still->MenuName())) + " closed");
+            GetLog().Info(std::string(ToString(still->MenuName())) + " closed");
         }
         ONMenuRequest.Raise(*still, false, !still->IsActive());
     }

@@ -25,7 +25,7 @@ void UIManager::Start()
     _started = true;
     _gameManager = GameManager::Instance;
     if (_gameManager.Get() == nullptr) {
-        Log::Warning("UI manager found no game manager: the screens follow no game action");
+        GetLog().Warning("UI manager found no game manager: the screens follow no game action");
         return;
     }
     Subscribe();
@@ -87,7 +87,7 @@ GameManager* UIManager::Manager(const char* request) const
 {
     GameManager* manager = _gameManager.Get();
     if (manager == nullptr) {
-        Log::Warning(std::string("UI manager has no game manager to ") + request);
+        GetLog().Warning(std::string("UI manager has no game manager to ") + request);
     }
     return manager;
 }
@@ -202,7 +202,7 @@ UIManager* NavigationButton::Ui() const
 {
     UIManager* ui = _uiManager.Get();
     if (ui == nullptr) {
-        Log::Warning(Name() + " has no UI manager for " + ToString(action));
+        GetLog().Warning(Name() + " has no UI manager for " + ToString(action));
     }
     return ui;
 }
@@ -228,7 +228,7 @@ void NavigationButton::PerformAction()
     GameManager* manager = GameManager::Instance;
     auto needManager = [this, manager] {
         if (manager == nullptr) {
-            Log::Warning(Name() + " has no game manager for " + ToString(action));
+            GetLog().Warning(Name() + " has no game manager for " + ToString(action));
         }
         return manager != nullptr;
     };

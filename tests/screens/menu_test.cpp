@@ -53,7 +53,8 @@ void Animate(Platform::Engine& engine, Platform::Object& menu, bool withOpen = t
         return data;
     };
     if (withOpen) {
-        animation.openItems = {item(AnimationItemType::Scale, 0.3f, 0.2f), item(AnimationItemType::Fade, 0.4f, 0.f)};
+        animation.openItems
+            = {item(AnimationItemType::Scale, 0.3f, 0.2f), item(AnimationItemType::Fade, 0.4f, 0.f)};
     }
     animation.closeItems = {item(AnimationItemType::Move, 0.2f, 0.f)};
 }
@@ -63,7 +64,7 @@ void Animate(Platform::Engine& engine, Platform::Object& menu, bool withOpen = t
 // managers wake.
 struct MenuRig {
     Platform::Engine engine;
-    Platform::LogCapture log;
+    Platform::LogCapture log {engine};
     Platform::Object* root = nullptr;
     Platform::Object* group = nullptr;
     MenuManager* manager = nullptr;
@@ -158,7 +159,8 @@ TEST(MenuManager, WithoutAnimationMenusSwitchAtOnceAndTheLatestOpenedDrawsOnTop)
     EXPECT_FALSE(rig.start->IsActive());
     EXPECT_EQ(rig.start->activations.back(), false);
     EXPECT_EQ(rig.Opened(), std::vector<MenuName> {MenuName::Settings});
-    EXPECT_EQ(rig.log.Texts(), (std::vector<std::string> {"Settings opened", "Start opened", "Start closed"}));
+    EXPECT_EQ(
+        rig.log.Texts(), (std::vector<std::string> {"Settings opened", "Start opened", "Start closed"}));
 }
 
 TEST(MenuManager, AnAnimatedMenuDropsRequestsUntilItsTimerRunsOut)
@@ -200,9 +202,7 @@ TEST(MenuManager, AnAnimatedMenuDropsRequestsUntilItsTimerRunsOut)
 
 TEST(MenuManager, AnEmptyOpenListOpensCompletelyInsideTheRequest)
 {
-    MenuRig rig([](MenuRig& r) {
-        r.game->GetObject().GetComponent<MenuAnimation>()->openItems.clear();
-    });
+    MenuRig rig([](MenuRig& r) { r.game->GetObject().GetComponent<MenuAnimation>()->openItems.clear(); });
     rig.manager->OpenMenu(MenuName::Game);
     EXPECT_FALSE(rig.game->GetComponent<MenuAnimation>()->IsAnimating());
     EXPECT_EQ(rig.game->activations, (std::vector<bool> {false, true, true}));

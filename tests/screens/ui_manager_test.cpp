@@ -30,34 +30,36 @@ struct ScreensRig {
     MenuManager* menus = nullptr;
     NavigationButton* button = nullptr;
     std::unique_ptr<FlowRig> rig;
-    Platform::LogCapture log;
+    Platform::LogCapture& log; // the rig's
 
     explicit ScreensRig(const std::function<void(NavigationButton&)>& shape = {})
+        : rig(std::make_unique<FlowRig>(Testing::StoredValues {},
+            [this, shape](Managers& m) {
+                Platform::Engine& engine = m.root->GetEngine();
+                popups = Testing::AddPopups(engine);
+                Platform::Object& root = popups.ui->GetObject();
+                for (MenuName name : {MenuName::Start, MenuName::Game, MenuName::Win, MenuName::Lose,
+                         MenuName::Pause, MenuName::Settings, MenuName::Shops, MenuName::Tutorial}) {
+                    Platform::Object& object = engine.CreateObject(ToString(name), &root);
+                    auto& rect = object.AddComponent<Platform::RectTransform>();
+                    rect.anchorMin = {0.f, 0.f};
+                    rect.anchorMax = {1.f, 1.f};
+                    rect.sizeDelta = {0.f, 0.f};
+                    object.AddComponent<IdleMenu>().menuName = name;
+                }
+                // Beside the screens, so that no game action hides it.
+                Platform::Object& buttonObject = engine.CreateObject("Button", &root);
+                buttonObject.AddComponent<Platform::RectTransform>().sizeDelta = {200.f, 100.f};
+                buttonObject.AddComponent<Platform::Image>();
+                button = &buttonObject.AddComponent<NavigationButton>();
+                if (shape) {
+                    shape(*button);
+                }
+                menus = &root.AddComponent<MenuManager>();
+                menus->debugOn = true;
+            }))
+        , log(rig->log)
     {
-        rig = std::make_unique<FlowRig>(Testing::StoredValues {}, [this, shape](Managers& m) {
-            Platform::Engine& engine = m.root->GetEngine();
-            popups = Testing::AddPopups(engine);
-            Platform::Object& root = popups.ui->GetObject();
-            for (MenuName name : {MenuName::Start, MenuName::Game, MenuName::Win, MenuName::Lose, MenuName::Pause,
-                     MenuName::Settings, MenuName::Shops, MenuName::Tutorial}) {
-                Platform::Object& object = engine.CreateObject(ToString(name), &root);
-                auto& rect = object.AddComponent<Platform::RectTransform>();
-                rect.anchorMin = {0.f, 0.f};
-                rect.anchorMax = {1.f, 1.f};
-                rect.sizeDelta = {0.f, 0.f};
-                object.AddComponent<IdleMenu>().menuName = name;
-            }
-            // Beside the screens, so that no game action hides it.
-            Platform::Object& buttonObject = engine.CreateObject("Button", &root);
-            buttonObject.AddComponent<Platform::RectTransform>().sizeDelta = {200.f, 100.f};
-            buttonObject.AddComponent<Platform::Image>();
-            button = &buttonObject.AddComponent<NavigationButton>();
-            if (shape) {
-                shape(*button);
-            }
-            menus = &root.AddComponent<MenuManager>();
-            menus->debugOn = true;
-        });
         log.Clear();
     }
 
@@ -216,7 +218,8 @@ TEST(NavigationButton, PerformsEveryActionOfItsTable)
                 EXPECT_FALSE(s.Open(MenuName::Start));
                 EXPECT_EQ(s.log.Texts(), (std::vector<std::string> {"Settings opened", "Start closed"}));
             }},
-        {NavigationButtonAction::StartGame, {}, [&](ScreensRig& s) { EXPECT_EQ(state(s), GameState::InGame); }},
+        {NavigationButtonAction::StartGame, {},
+            [&](ScreensRig& s) { EXPECT_EQ(state(s), GameState::InGame); }},
         {NavigationButtonAction::Pause, [](ScreensRig& s) { s.Manager().StartGame(); },
             [&](ScreensRig& s) { EXPECT_EQ(state(s), GameState::Pause); }},
         {NavigationButtonAction::ContinuePause,
@@ -239,7 +242,8 @@ TEST(NavigationButton, PerformsEveryActionOfItsTable)
             [&](ScreensRig& s) { EXPECT_EQ(state(s), GameState::Win); }},
         {NavigationButtonAction::AddScore, {},
             [](ScreensRig& s) { EXPECT_EQ(s.rig->m.score->CurrentScore(), 1); }},
-        {NavigationButtonAction::AddCoin, {}, [](ScreensRig& s) { EXPECT_EQ(s.rig->m.coins->CurrentValue(), 21); }},
+        {NavigationButtonAction::AddCoin, {},
+            [](ScreensRig& s) { EXPECT_EQ(s.rig->m.coins->CurrentValue(), 21); }},
         {NavigationButtonAction::TestAsk, {},
             [](ScreensRig& s) {
                 ASSERT_NE(s.popups.Pending(), nullptr);
@@ -250,7 +254,9 @@ TEST(NavigationButton, PerformsEveryActionOfItsTable)
                 EXPECT_EQ(s.rig->web.opened, std::vector<std::string> {s.rig->m.appInfo->privacyPolicy});
             }},
         {NavigationButtonAction::TestAlert, {},
-            [](ScreensRig& s) { EXPECT_EQ(s.popups.Alerts(), std::vector<std::string> {"NO MONEY ENOUGH! -_-"}); }},
+            [](ScreensRig& s) {
+                EXPECT_EQ(s.popups.Alerts(), std::vector<std::string> {"NO MONEY ENOUGH! -_-"});
+            }},
         {NavigationButtonAction::OpenNextLevel, {},
             [](ScreensRig& s) {
                 s.Step(1.f);
