@@ -66,13 +66,13 @@ void ShopUI::Start()
     _shopsManager = shops;
     _shop = shops != nullptr ? shops->GetShop(shopType) : nullptr;
     if (_shop == nullptr) {
-        Log::Warning(std::string("Shop screen ") + Name() + " has no shop " + ToString(shopType));
+        GetLog().Warning(std::string("Shop screen ") + Name() + " has no shop " + ToString(shopType));
         return;
     }
     Follow();
     Platform::Object* parent = container.Get();
     if (!shopItemUI || parent == nullptr) {
-        Log::Warning("Shop screen " + Name() + " has no cell template or no container");
+        GetLog().Warning("Shop screen " + Name() + " has no cell template or no container");
         return;
     }
     for (const auto& item : _shop->Items()) {

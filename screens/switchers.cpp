@@ -22,7 +22,7 @@ bool Switcher::Bind()
     Core::SettingsManager* settings = manager != nullptr ? manager->SettingsManager() : nullptr;
     Core::SettingsBoolValue* value = settings != nullptr ? settings->GetSettingsBoolValue(type) : nullptr;
     if (value == nullptr) {
-        Log::Warning(std::string("Switch ") + Name() + " has no setting " + Core::ToString(type));
+        GetLog().Warning(std::string("Switch ") + Name() + " has no setting " + Core::ToString(type));
         return false;
     }
     _settingsOwner = settings;
@@ -182,22 +182,22 @@ void MainSwitcher::OnBoolValueChanged(bool obj)
 void MainSwitcher::OnPointerClick(const Platform::PointerEventData& data)
 {
     Switcher::OnPointerClick(data);
-    Log::Info("Click");
+    GetLog().Info("Click");
 }
 
 void MainSwitcher::OnBeginDrag(const Platform::PointerEventData&)
 {
-    Log::Info("ONDrag Begin");
+    GetLog().Info("ONDrag Begin");
 }
 
 void MainSwitcher::OnDrag(const Platform::PointerEventData&)
 {
-    Log::Info("ONDrag ");
+    GetLog().Info("ONDrag ");
 }
 
 void MainSwitcher::OnEndDrag(const Platform::PointerEventData&)
 {
-    Log::Info("ONDrag End");
+    GetLog().Info("ONDrag End");
 }
 
 } // namespace Framewright::UI

@@ -39,14 +39,14 @@ void SetPressable(const Tab& tab, bool pressable)
 void TabSystem::Awake()
 {
     if (tabs.empty()) {
-        Log::Warning("Tab system " + Name() + " has no tabs");
+        GetLog().Warning("Tab system " + Name() + " has no tabs");
         return;
     }
     stateMachine = std::make_unique<SM::SimpleStateMachine<TabType>>(tabs.front().tabName);
     for (const Tab& tab : tabs) {
         // A second tab of a key is closed with the rest but never opens.
         if (!tabsDictionary.emplace(tab.tabName, tab).second) {
-            Log::Warning(
+            GetLog().Warning(
                 "Tab system " + Name() + " has a second " + ToString(tab.tabName) + "; it is left out");
         }
         CloseTab(tab);
@@ -65,7 +65,7 @@ void TabSystem::OpenTab(TabType tabType)
     const Tab* next = GetTab(tabType);
     if (stateMachine == nullptr || next == nullptr) {
         // Looked up first, so a wrong key cannot leave the screen with no tab open.
-        Log::Warning("Tab system " + Name() + " has no " + ToString(tabType));
+        GetLog().Warning("Tab system " + Name() + " has no " + ToString(tabType));
         return;
     }
     if (const Tab* open = GetTab(stateMachine->CurrentState())) {
@@ -95,7 +95,7 @@ void TabButton::Awake()
     }
     Platform::Button* own = button.Get();
     if (own == nullptr) {
-        Log::Warning("Tab button " + Name() + " has no button");
+        GetLog().Warning("Tab button " + Name() + " has no button");
         return;
     }
     _click = own->onClick.Connect([this, own] {

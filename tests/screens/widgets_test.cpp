@@ -31,7 +31,7 @@ namespace {
 struct Screen : ::testing::Test {
     std::unique_ptr<FlowRig> rig;
     Object* canvas = nullptr;
-    Platform::LogCapture log;
+    Platform::LogCapture& Log() const { return rig->log; }
 
     void SetUp() override { Launch(); }
 
@@ -137,7 +137,7 @@ TEST_F(Switches, ASwitchWithoutAnOnOffSettingStaysAsTheSceneMadeIt)
     auto& hardness = Switch<UI::Switcher>("Hardness", {0, 0, 200, 100}, SettingsValueType::Hardness);
     hardness.off->GetObject().SetActive(false);
     Step();
-    EXPECT_TRUE(log.Contains("Switch Hardness has no setting Hardness"));
+    EXPECT_TRUE(Log().Contains("Switch Hardness has no setting Hardness"));
     Tap({100, 50});
     EXPECT_TRUE(hardness.Value());
     EXPECT_TRUE(hardness.on->GetObject().ActiveSelf());
@@ -256,13 +256,13 @@ TEST_F(Switches, TheMainSwitchSnapsItsKnobAndOnlyLogsDrags)
     Tap({100, 50});
     EXPECT_FALSE(main.Value());
     EXPECT_EQ(main.handler->anchorMin, Vec2(0.f, 0.5f));
-    EXPECT_TRUE(log.Contains("Click"));
+    EXPECT_TRUE(Log().Contains("Click"));
 
     Drag({20, 50}, {180, 50});
     EXPECT_FALSE(main.Value());
-    EXPECT_TRUE(log.Contains("ONDrag Begin"));
-    EXPECT_TRUE(log.Contains("ONDrag "));
-    EXPECT_TRUE(log.Contains("ONDrag End"));
+    EXPECT_TRUE(Log().Contains("ONDrag Begin"));
+    EXPECT_TRUE(Log().Contains("ONDrag "));
+    EXPECT_TRUE(Log().Contains("ONDrag End"));
 }
 
 // ---- tabs -----------------------------------------------------------------------------
@@ -343,20 +343,20 @@ TEST_F(Tabs, ConfigurationErrorsLeaveExactlyOneTabOpen)
     Build({TabType::Tab1, TabType::Tab2}, TabType::Tab3);
     Tap({975, 1650});
     EXPECT_EQ(Look(), "Sh -P");
-    EXPECT_TRUE(log.Contains("Tab system Shop has no Tab3"));
+    EXPECT_TRUE(Log().Contains("Tab system Shop has no Tab3"));
 }
 
 TEST_F(Tabs, ASecondTabOfOneKeyIsLeftOutAndAnEmptyListOpensNothing)
 {
     Build({TabType::Tab1, TabType::Tab1});
-    EXPECT_TRUE(log.Contains("Tab system Shop has a second Tab1; it is left out"));
+    EXPECT_TRUE(Log().Contains("Tab system Shop has a second Tab1; it is left out"));
     EXPECT_EQ(Look(), "Sh -P");
 
     Object& empty = Element("Empty", {0, 0, 10, 10});
     auto& none = empty.AddComponent<TabSystem::TabSystem>();
     EXPECT_EQ(none.StateMachine(), nullptr);
     none.OpenTab(TabType::Tab1); // nothing to open, no crash
-    EXPECT_TRUE(log.Contains("Tab system Empty has no tabs"));
+    EXPECT_TRUE(Log().Contains("Tab system Empty has no tabs"));
 }
 
 // ---- text displays ------------------------------------------------------------------------
