@@ -16,6 +16,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/synth.h"
 #include "platform/ui.h"
 #include "screens/app_info.h"
 #include "screens/splash_screen.h"
@@ -95,31 +96,31 @@ void BuildSounds(Platform::Engine& engine, Platform::Object& parent, SoundManage
     auto& ambientSource = ambient.AddComponent<Platform::AudioSource>();
     ambientSource.SetVolume(0.4f);
     sound.ambientAudioSource = &ambientSource;
-    sound.ambientClip = Platform::MakeClip("ambient/track", 48.f);
+    sound.ambientClip = Platform::Synth::Clip("ambient/track");
 
     // One entry per effect; clips are named after their type so that what
-    // the audio device hears says which effect it was.
+    // the audio device hears says which effect it was. Each clip is made in
+    // code and knows its own length.
     struct Entry {
         SfxType type;
-        float length; // seconds
         float volume; // one-shot volume scale
         bool randomPitch;
     };
     const Entry entries[] = {
-        {SfxType::Click, 0.1f, 0.8f, true},
-        {SfxType::Win, 1.6f, 1.f, false},
-        {SfxType::Lose, 1.2f, 1.f, false},
-        {SfxType::StartGame, 0.6f, 1.f, false},
-        {SfxType::Coin, 0.3f, 0.7f, true},
-        {SfxType::Score, 0.2f, 0.6f, true},
-        {SfxType::TakeHostage, 0.5f, 1.f, true},
-        {SfxType::TakeKey, 0.4f, 1.f, true},
-        {SfxType::OpenDoor, 0.8f, 1.f, true},
+        {SfxType::Click, 0.8f, true},
+        {SfxType::Win, 1.f, false},
+        {SfxType::Lose, 1.f, false},
+        {SfxType::StartGame, 1.f, false},
+        {SfxType::Coin, 0.7f, true},
+        {SfxType::Score, 0.6f, true},
+        {SfxType::TakeHostage, 1.f, true},
+        {SfxType::TakeKey, 1.f, true},
+        {SfxType::OpenDoor, 1.f, true},
     };
     for (const Entry& e : entries) {
         SfxSound entry;
         entry.type = e.type;
-        entry.clip = Platform::MakeClip(std::string("sfx/") + ToString(e.type), e.length);
+        entry.clip = Platform::Synth::Clip(std::string("sfx/") + ToString(e.type));
         entry.volume = e.volume;
         entry.pitchOffset = 0.25f;
         entry.randomPitch = e.randomPitch;

@@ -43,7 +43,8 @@ void AudioSource::OnAttached()
 
 float AudioSource::Now() const
 {
-    return GetTime().unscaledTime;
+    // A clip does not play on while the sound is held.
+    return GetEngine().AudioTime();
 }
 
 bool AudioSource::IsSilenced() const

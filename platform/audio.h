@@ -75,7 +75,7 @@ public:
     // Stops the clip and the source's one-shots.
     void Stop();
     // From Play until Stop, or until a non-looping clip has run its length
-    // at the current pitch (engine real time).
+    // at the current pitch (the engine's audio clock: real time while sound is not held).
     bool IsPlaying() const;
     // Plays a clip over whatever else the source plays, at the source's
     // volume times volumeScale. None plays nothing.

@@ -2,6 +2,19 @@
 
 namespace Platform {
 
+const char* ToString(AudioPause pause)
+{
+    switch (pause) {
+    case AudioPause::None:
+        return "None";
+    case AudioPause::Game:
+        return "Game";
+    case AudioPause::All:
+        return "All";
+    }
+    return "Unknown";
+}
+
 bool MemoryStorage::Read(std::string& out)
 {
     if (!present) {

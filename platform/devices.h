@@ -37,9 +37,17 @@ public:
     std::string Describe() const override { return "memory"; }
 };
 
+// How much of the sound is held. While time stands still the game's sounds
+// hold: the clips sources play (the ambient track, the alarm) stop where
+// they are and what they start waits; one-shots still sound, so buttons of
+// a pause screen click. Without focus everything holds.
+enum class AudioPause : int { None, Game, All };
+const char* ToString(AudioPause pause);
+
 // What an audio source asked of the sound device.
 struct AudioEvent {
-    enum class Kind : int { Play, PlayOneShot, Stop, Volume, Pitch };
+    // Pause carries the new hold in pause, for every source (source 0).
+    enum class Kind : int { Play, PlayOneShot, Stop, Volume, Pitch, Pause };
     Kind kind = Kind::Play;
     std::uint32_t source = 0;
     std::string clip;
@@ -48,6 +56,7 @@ struct AudioEvent {
     bool loop = false;
     bool mute = false; // play silently (the source's mute switch)
     float length = 0.f; // the clip's length in seconds, 0 when unknown
+    AudioPause pause = AudioPause::None; // Pause: the hold from now on
 };
 
 class IAudioDevice {
@@ -62,9 +71,13 @@ public:
     // Long runs only need the count.
     bool keepEvents = true;
     int submitted = 0;
+    AudioPause pause = AudioPause::None; // the hold last asked for
     void Submit(const AudioEvent& event) override
     {
         ++submitted;
+        if (event.kind == AudioEvent::Kind::Pause) {
+            pause = event.pause;
+        }
         if (keepEvents) {
             events.push_back(event);
         }

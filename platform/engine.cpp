@@ -136,6 +136,9 @@ void Engine::Frame(float realDeltaSeconds)
     _time.deltaTime = real * _time.timeScale;
     _time.unscaledTime += real;
     _time.time += _time.deltaTime;
+    if (_audioPause == AudioPause::None) {
+        _audioTime += real;
+    }
 
     // 2. input
     _input.BeginFrame();
@@ -518,9 +521,33 @@ void Engine::ForEachLive(std::uint32_t hook, const std::function<void(Component&
     }
 }
 
+void Engine::SetTimeScale(float scale)
+{
+    _time.timeScale = scale < 0.f ? 0.f : scale;
+    UpdateAudioPause();
+}
+
 void Engine::SetFocus(bool hasFocus)
 {
+    // At once, not at the next frame: a hidden browser page may get none.
+    _hasFocus = hasFocus;
+    UpdateAudioPause();
     ForEachLive(HookFocus, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::UpdateAudioPause()
+{
+    const AudioPause pause = !_hasFocus ? AudioPause::All
+        : _time.timeScale == 0.f        ? AudioPause::Game
+                                        : AudioPause::None;
+    if (pause == _audioPause) {
+        return;
+    }
+    _audioPause = pause;
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::Pause;
+    e.pause = pause;
+    _devices.audio->Submit(e);
 }
 
 void Engine::Quit()

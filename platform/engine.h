@@ -65,7 +65,8 @@ public:
     // Services
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
-    void SetTimeScale(float scale) { _time.timeScale = scale < 0.f ? 0.f : scale; }
+    // 0 stands time still, which also holds the game's sounds.
+    void SetTimeScale(float scale);
     Random& GetRandom() { return _random; }
     SceneManager& Scenes() { return _scenes; }
     RoutineScheduler& Routines() { return _routines; }
@@ -113,7 +114,14 @@ public:
     void EndBuild();
 
     // Application
+    // Tells focus changes to components; without focus all sound holds.
     void SetFocus(bool hasFocus);
+    bool HasFocus() const { return _hasFocus; }
+    // How much sound is held: time standing still, focus lost.
+    AudioPause GetAudioPause() const { return _audioPause; }
+    // Real seconds during which the game's sounds were not held: the clock
+    // a source's clip plays by.
+    float AudioTime() const { return _audioTime; }
     void Quit();
     bool QuitRequested() const { return _quitRequested; }
     int TargetFrameRate() const { return _targetFrameRate; }
@@ -156,6 +164,7 @@ private:
         }
     };
 
+    void UpdateAudioPause();
     void RunStarts();
     void RunUpdates();
     void RunDestroys();
@@ -204,6 +213,9 @@ private:
     bool _updatesDirty = false;
     bool _quitRequested = false;
     bool _hapticsEnabled = true;
+    bool _hasFocus = true;
+    AudioPause _audioPause = AudioPause::None;
+    float _audioTime = 0.f;
     int _targetFrameRate = -1;
     std::uint32_t _lastAudioSource = 0;
 
