@@ -455,6 +455,15 @@ TEST_F(Displays, AnAnimatedDisplayPunchesOnEachChangeAndReturnsToItsScale)
     EXPECT_GT(Swing(coins, 12), 0.05f);
 }
 
+TEST_F(Displays, ADisplaySetToPunchAfterItWasMadeReturnsToItsOwnScale)
+{
+    auto& score = Display(UI::TextType::Score);
+    score.animate = true;
+    rig->m.score->AddScore(1);
+    Step(30);
+    EXPECT_FLOAT_EQ(Scale(score), 1.f);
+}
+
 // ---- animated items --------------------------------------------------------------------------
 
 struct Items : Screen {
