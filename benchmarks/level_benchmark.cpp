@@ -6,11 +6,12 @@
 // Each level-frame run has a fixed number of frames, so that its phase
 // changes are in it: the worst frame is reported beside the median, and the
 // heap allocations per frame beside the number of frames that allocated.
+// Frame times are the thread's CPU time.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -19,7 +20,14 @@
 namespace {
 
 using namespace Ornel;
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: a frame preempted by another process on a busy
+// machine does not count as a slow frame.
+double ThreadMicros()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 void Label(benchmark::State& state, int crowd)
 {
@@ -40,9 +48,9 @@ void BM_LevelFrame(benchmark::State& state)
     const long allocationsBefore = Bench::Allocations();
     for (auto _ : state) {
         const long before = Bench::Allocations();
-        const auto start = Clock::now();
+        const double start = ThreadMicros();
         run.Frame();
-        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        micros.push_back(ThreadMicros() - start);
         framesAllocating += Bench::Allocations() != before ? 1 : 0;
     }
     const double frames = static_cast<double>(micros.size());

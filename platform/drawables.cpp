@@ -21,10 +21,13 @@ void Drawables::Step(float scaledDelta, float realDelta, RenderSettings& setting
     if (_simulateParticles) {
         // Index loop, holes skipped: nothing a system does while it steps
         // may pull the list from under the walk.
-        const auto& systems = _particleSystems.Items();
+        const auto& systems = _emitting.Items();
         for (std::size_t i = 0; i < systems.size(); ++i) {
-            if (systems[i] != nullptr) {
-                systems[i]->Simulate(scaledDelta);
+            if (ParticleSystem* system = systems[i]) {
+                system->Simulate(scaledDelta);
+                if (system->Particles().empty()) {
+                    _emitting.Remove(system); // leaves a hole; the walk goes on
+                }
             }
         }
     }

@@ -25,6 +25,7 @@ class PostProcessVolume;
 class WorldBend;
 class ParticleSystem;
 class Canvas;
+class Object;
 class TextLabel;
 struct RenderSettings;
 
@@ -46,6 +47,7 @@ public:
             ++_holes;
         }
     }
+    bool Contains(const T* item) const { return _index.Find(item) != nullptr; }
     const std::vector<T*>& Items() const
     {
         if (_holes != 0) {
@@ -97,11 +99,37 @@ public:
     void Add(WorldBend& b) { _benders.Add(&b); }
     void Remove(WorldBend& b) { _benders.Remove(&b); }
     void Add(ParticleSystem& p) { _particleSystems.Add(&p); }
-    void Remove(ParticleSystem& p) { _particleSystems.Remove(&p); }
+    void Remove(ParticleSystem& p)
+    {
+        _particleSystems.Remove(&p);
+        _emitting.Remove(&p);
+    }
+    // Systems with live particles, in the order they began to have some: only
+    // these are stepped and described, so thousands of idle systems cost nothing.
+    const std::vector<ParticleSystem*>& EmittingSystems() const { return _emitting.Items(); }
+    void StartedEmitting(ParticleSystem& p)
+    {
+        if (!_emitting.Contains(&p)) {
+            _emitting.Add(&p);
+        }
+    }
     void Add(Canvas& c) { _canvases.Add(&c); }
     void Remove(Canvas& c) { _canvases.Remove(&c); }
     void Add(TextLabel& l) { _labels.Add(&l); }
     void Remove(TextLabel& l) { _labels.Remove(&l); }
+
+    // Objects carrying live alpha groups, with how many.
+    void AddAlphaGroup(const Object& o) { ++_alphaGroups[&o]; }
+    void RemoveAlphaGroup(const Object& o)
+    {
+        if (int* n = _alphaGroups.Find(&o); n != nullptr && --*n <= 0) {
+            _alphaGroups.Erase(&o);
+        }
+    }
+    bool HasAlphaGroup(const Object& o) const
+    {
+        return _alphaGroups.Size() != 0 && _alphaGroups.Find(&o) != nullptr;
+    }
 
     // Reused by the UI's walks so a steady frame allocates nothing.
     std::vector<Canvas*>& CanvasScratch() { return _canvasScratch; }
@@ -136,6 +164,8 @@ private:
     LiveList<PostProcessVolume> _volumes;
     LiveList<WorldBend> _benders;
     LiveList<ParticleSystem> _particleSystems;
+    LiveList<ParticleSystem> _emitting;
+    PointerMap<int> _alphaGroups;
     LiveList<Canvas> _canvases;
     LiveList<TextLabel> _labels;
     std::vector<Canvas*> _canvasScratch;

@@ -145,7 +145,7 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
         out.sprites.push_back({sprite->GetObject().Id(), PoseOf(sprite->GetTransform()), &sprite->sprite,
             sprite->color, sprite->sortingOrder});
     }
-    for (const ParticleSystem* system : drawables.ParticleSystems()) {
+    for (const ParticleSystem* system : drawables.EmittingSystems()) {
         for (const ParticleSystem::Particle& p : system->Particles()) {
             out.particles.push_back(
                 {p.position, system->ColorAt(p.age), system->size, p.age, system->lifetime});

@@ -68,6 +68,9 @@ void ParticleSystem::Emit(int count)
         const Vec3 local(sinAngle * std::cos(turn), cosAngle, sinAngle * std::sin(turn));
         _particles.push_back({_lastPosition, rotation * local * speed, 0.f});
     }
+    if (!_particles.empty()) {
+        drawables.StartedEmitting(*this);
+    }
 }
 
 bool ParticleSystem::IsPlaying() const

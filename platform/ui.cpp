@@ -141,7 +141,14 @@ struct GroupState {
 GroupState GroupsAbove(const Object* object)
 {
     GroupState s;
+    if (object == nullptr) {
+        return s;
+    }
+    const Drawables& drawables = object->GetEngine().GetDrawables();
     for (const Object* o = object; o != nullptr; o = o->Parent()) {
+        if (!drawables.HasAlphaGroup(*o)) {
+            continue; // no live group here: nothing to cast
+        }
         for (const auto& c : o->Components()) {
             if (!c->IsActiveAndEnabled()) {
                 continue;
@@ -226,6 +233,15 @@ struct PassGuard {
 };
 
 } // namespace
+
+void AlphaGroup::OnEnable()
+{
+    GetEngine().GetDrawables().AddAlphaGroup(GetObject());
+}
+void AlphaGroup::OnDisable()
+{
+    GetEngine().GetDrawables().RemoveAlphaGroup(GetObject());
+}
 
 // ---- Canvas -------------------------------------------------------------
 

@@ -141,6 +141,11 @@ public:
     float alpha = 1.f; // opacity, 0 to 1; multiplies with the groups above
     bool interactable = true; // false: buttons beneath it do not fire
     bool blocksRaycasts = true; // false: the subtree is transparent to pointers
+
+    // Its object is known to carry a live group while enabled, so a walk up
+    // the hierarchy looks at the components of those objects alone.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // A text label: in its RectTransform on a canvas, or, with inWorld, at its
