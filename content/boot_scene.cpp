@@ -96,7 +96,7 @@ void BuildSounds(Platform::Engine& engine, Platform::Object& parent, SoundManage
     auto& ambientSource = ambient.AddComponent<Platform::AudioSource>();
     ambientSource.SetVolume(0.4f);
     sound.ambientAudioSource = &ambientSource;
-    sound.ambientClip = Platform::Synth::Clip("ambient/track");
+    sound.ambientClip = Platform::Synth::Clip(engine.GetLog(), "ambient/track");
 
     // One entry per effect; clips are named after their type so that what
     // the audio device hears says which effect it was. Each clip is made in
@@ -120,7 +120,7 @@ void BuildSounds(Platform::Engine& engine, Platform::Object& parent, SoundManage
     for (const Entry& e : entries) {
         SfxSound entry;
         entry.type = e.type;
-        entry.clip = Platform::Synth::Clip(std::string("sfx/") + ToString(e.type));
+        entry.clip = Platform::Synth::Clip(engine.GetLog(), std::string("sfx/") + ToString(e.type));
         entry.volume = e.volume;
         entry.pitchOffset = 0.25f;
         entry.randomPitch = e.randomPitch;

@@ -132,11 +132,11 @@ Platform::Feedback Haptic()
     return f;
 }
 
-Platform::Feedback Sound(const char* clip, float volume)
+Platform::Feedback Sound(Platform::Engine& engine, const char* clip, float volume)
 {
     Platform::Feedback f;
     f.kind = Platform::Feedback::Kind::Sound;
-    f.clip = Platform::Synth::Clip(clip);
+    f.clip = Platform::Synth::Clip(engine.GetLog(), clip);
     f.volume = volume;
     return f;
 }
@@ -274,9 +274,10 @@ Core::PlayerController& BuildPlayer(Platform::Engine& engine, Platform::Object& 
     player.dragArea = &drag;
     BuildRunnerRoot(engine, root, player, Core::Goal::TagPlayer);
     BuildBody(engine, root, player, {kPlayerColour, true, 1.f});
-    player.collectBillFeedbacks = &Feedbacks(engine, root, "CollectBillFeedbacks", {Sound("sfx/bill", 0.5f)});
+    player.collectBillFeedbacks
+        = &Feedbacks(engine, root, "CollectBillFeedbacks", {Sound(engine, "sfx/bill", 0.5f)});
     player.reachGoalFeedbacks
-        = &Feedbacks(engine, root, "ReachGoalFeedbacks", {Haptic(), Sound("sfx/finish", 0.9f)});
+        = &Feedbacks(engine, root, "ReachGoalFeedbacks", {Haptic(), Sound(engine, "sfx/finish", 0.9f)});
     player.dieFeedbacks = &Feedbacks(engine, root, "DieFeedbacks", {Haptic(), Shake(0.6f, 0.3f)});
 
     // The camera rides behind the runner.
@@ -350,7 +351,7 @@ Core::Enemy& BuildWatcher(
     watcher.projectile = ProjectileTemplate();
     watcher.filImage = &indicator;
     watcher.shootFeedbacks
-        = &Feedbacks(engine, root, "ShootFeedbacks", {Sound("sfx/shot", 1.f), Shake(0.3f, 0.15f)});
+        = &Feedbacks(engine, root, "ShootFeedbacks", {Sound(engine, "sfx/shot", 1.f), Shake(0.3f, 0.15f)});
     return watcher;
 }
 
@@ -417,7 +418,7 @@ void BuildAlarm(Platform::Engine& engine, Platform::Object& parent, Core::LevelM
 {
     Platform::Object& alarm = engine.CreateObject("Alarm", &parent);
     auto& source = alarm.AddComponent<Platform::AudioSource>();
-    source.clip = Platform::Synth::Clip("sfx/alarm");
+    source.clip = Platform::Synth::Clip(engine.GetLog(), "sfx/alarm");
     source.loop = true;
     source.SetVolume(0.f);
     auto& volume = alarm.AddComponent<Platform::PostProcessVolume>();

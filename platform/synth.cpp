@@ -348,10 +348,10 @@ void ToPcm16(const std::vector<float>& in, std::vector<std::int16_t>& out)
     }
 }
 
-AudioClipRef Clip(std::string_view name)
+AudioClipRef Clip(Log& log, std::string_view name)
 {
     if (Find(name) == nullptr) {
-        Log::Warning("No sound is made for clip " + std::string(name) + "; it plays silent");
+        log.Warning("No sound is made for clip " + std::string(name) + "; it plays silent");
     }
     return MakeClip(std::string(name), Length(name));
 }

@@ -11,6 +11,10 @@
 
 #include "platform/audio.h"
 
+namespace Platform {
+class Log;
+}
+
 namespace Platform::Synth {
 
 inline constexpr int kSampleRate = 24000; // mono, per second
@@ -35,7 +39,7 @@ bool Render(std::string_view name, std::vector<float>& out);
 void ToPcm16(const std::vector<float>& in, std::vector<std::int16_t>& out);
 
 // A clip asset of that name with its synthesized length. An unknown name
-// gives a clip of unknown length (0) and a warning.
-AudioClipRef Clip(std::string_view name);
+// gives a clip of unknown length (0) and a warning in log.
+AudioClipRef Clip(Log& log, std::string_view name);
 
 } // namespace Platform::Synth

@@ -157,12 +157,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Platform::IAudioDevice> OpenAudioDevice(const std::string& deviceName)
+std::unique_ptr<Platform::IAudioDevice> OpenAudioDevice(Platform::Log& log, const std::string& deviceName)
 {
     auto output = std::make_unique<OpenALOutput>();
     std::string problem;
     if (!output->Open(deviceName, problem)) {
-        Platform::Log::Warning("Sound is off: " + problem + "; the game runs silent");
+        log.Warning("Sound is off: " + problem + "; the game runs silent");
         return std::make_unique<SilentAudioDevice>();
     }
     return std::make_unique<OpenALAudioDevice>(std::move(output));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/log.h"
 
 namespace Ornel::Backends {
 
@@ -21,8 +22,9 @@ public:
 };
 
 // Opens the default sound device (deviceName empty) or the named one.
-// Without one: a SilentAudioDevice, and a warning naming the cause.
-std::unique_ptr<Platform::IAudioDevice> OpenAudioDevice(const std::string& deviceName = {});
+// Without one: a SilentAudioDevice, and a warning in log naming the cause.
+std::unique_ptr<Platform::IAudioDevice> OpenAudioDevice(
+    Platform::Log& log, const std::string& deviceName = {});
 
 // Whether an IAudioDevice from OpenAudioDevice really sounds.
 bool IsSilent(const Platform::IAudioDevice& device);

@@ -48,8 +48,9 @@ std::string Printable(std::string_view url)
 
 } // namespace
 
-DesktopWebOpener::DesktopWebOpener(std::string program)
-    : _program(std::move(program))
+DesktopWebOpener::DesktopWebOpener(Platform::Log& log, std::string program)
+    : _log(&log)
+    , _program(std::move(program))
 {
 }
 
@@ -93,7 +94,7 @@ void DesktopWebOpener::Open(std::string_view url)
     Reap(false);
     std::string why;
     if (!IsOpenable(url, why)) {
-        Platform::Log::Warning("Not opening " + Printable(url) + ": " + why);
+        _log->Warning("Not opening " + Printable(url) + ": " + why);
         return;
     }
     std::string address(url);
@@ -102,8 +103,7 @@ void DesktopWebOpener::Open(std::string_view url)
     // posix_spawnp: the address reaches the opener as one argument, never a shell.
     const int error = posix_spawnp(&pid, _program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        Platform::Log::Warning(
-            "Could not open " + Printable(url) + " with " + _program + ": " + std::strerror(error));
+        _log->Warning("Could not open " + Printable(url) + " with " + _program + ": " + std::strerror(error));
         return;
     }
     ++_started;

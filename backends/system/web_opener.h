@@ -14,13 +14,15 @@
 #include <sys/types.h>
 
 #include "platform/devices.h"
+#include "platform/log.h"
 
 namespace Ornel::Backends {
 
 class DesktopWebOpener : public Platform::IWebOpener {
 public:
-    // program: the opener started for each address, by name on PATH or by path.
-    explicit DesktopWebOpener(std::string program = "xdg-open");
+    // program: the opener started for each address, by name on PATH or by
+    // path; log takes what it refuses or fails to open, and must outlive it.
+    explicit DesktopWebOpener(Platform::Log& log, std::string program = "xdg-open");
     ~DesktopWebOpener() override;
     DesktopWebOpener(const DesktopWebOpener&) = delete;
     DesktopWebOpener& operator=(const DesktopWebOpener&) = delete;
@@ -41,6 +43,7 @@ public:
 private:
     void Reap(bool wait);
 
+    Platform::Log* _log;
     std::string _program;
     std::vector<pid_t> _children; // started and not yet reaped
     int _started = 0;

@@ -22,6 +22,9 @@ using Ornel::Backends::VoiceMixer;
 
 namespace {
 
+// Clips made for these tests warn nowhere that matters.
+Platform::Log testLog;
+
 // A sound output that keeps each voice's state.
 class FakeOutput : public IVoiceOutput {
 public:
@@ -90,7 +93,7 @@ struct SoundDevice : ::testing::Test {
     AudioSource& Source(const char* name, const char* clip, bool loop)
     {
         auto& s = engine.CreateObject(name).AddComponent<AudioSource>();
-        s.clip = Synth::Clip(clip);
+        s.clip = Synth::Clip(testLog, clip);
         s.loop = loop;
         return s;
     }
@@ -107,7 +110,7 @@ TEST_F(SoundDevice, TimeStandingStillHoldsTracksButLetsEffectsSound)
     EXPECT_TRUE(output.Playing("ambient/track")->held);
     EXPECT_TRUE(output.Playing("sfx/Click")->playing) << "the click that paused the game is heard whole";
 
-    sfx.PlayOneShot(Synth::Clip("sfx/Coin"));
+    sfx.PlayOneShot(Synth::Clip(testLog, "sfx/Coin"));
     EXPECT_TRUE(output.Playing("sfx/Coin")->playing) << "a pause screen's buttons still sound";
     AudioSource& alarm = Source("Alarm", "sfx/alarm", true);
     alarm.Play();
@@ -130,11 +133,11 @@ TEST_F(SoundDevice, AnEffectsRandomPitchAndVolumeReachTheVoice)
     AudioSource& source = Source("Sfx", "sfx/Click", false);
     source.SetVolume(0.5f);
     SfxSound varied;
-    varied.clip = Synth::Clip("sfx/Coin");
+    varied.clip = Synth::Clip(testLog, "sfx/Coin");
     varied.volume = 1.4f;
     varied.pitchOffset = 0.25f;
     SfxSound plain = varied;
-    plain.clip = Synth::Clip("sfx/Score");
+    plain.clip = Synth::Clip(testLog, "sfx/Score");
     plain.randomPitch = false;
 
     float lowest = 2.f;
@@ -165,7 +168,7 @@ TEST_F(SoundDevice, ASourcesClipRestartsStopsWithItsEffectsAndFollowsItsVolumeAn
     AudioSource& alarm = Source("Alarm", "sfx/alarm", true);
     AudioSource& other = Source("Other", "sfx/Click", false);
     alarm.Play();
-    alarm.PlayOneShot(Synth::Clip("sfx/shot"));
+    alarm.PlayOneShot(Synth::Clip(testLog, "sfx/shot"));
     other.PlayOneShot(other.clip);
     alarm.Play();
     EXPECT_EQ(mixer.BusyVoices(), 3) << "playing again restarts the clip on one voice";
@@ -190,10 +193,10 @@ TEST_F(SoundDevice, WhenEveryVoiceIsBusyTheOldestEffectGivesWay)
     AudioSource& sfx = Source("Sfx", "sfx/Click", false);
     ambient.Play();
     for (int i = 0; i < 7; ++i) {
-        sfx.PlayOneShot(Synth::Clip(i == 0 ? "sfx/Win" : "sfx/Coin"));
+        sfx.PlayOneShot(Synth::Clip(testLog, i == 0 ? "sfx/Win" : "sfx/Coin"));
     }
     ASSERT_EQ(mixer.BusyVoices(), 8);
-    sfx.PlayOneShot(Synth::Clip("sfx/Lose"));
+    sfx.PlayOneShot(Synth::Clip(testLog, "sfx/Lose"));
     EXPECT_EQ(mixer.BusyVoices(), 8);
     EXPECT_EQ(output.Playing("sfx/Win"), nullptr) << "the oldest effect was cut";
     EXPECT_NE(output.Playing("ambient/track"), nullptr) << "the track plays on";
@@ -203,15 +206,15 @@ TEST_F(SoundDevice, WhenEveryVoiceIsBusyTheOldestEffectGivesWay)
     for (auto& v : output.voices) {
         v.finished = v.clip == "sfx/Coin";
     }
-    sfx.PlayOneShot(Synth::Clip("sfx/Score"));
+    sfx.PlayOneShot(Synth::Clip(testLog, "sfx/Score"));
     EXPECT_EQ(mixer.BusyVoices(), 3);
     EXPECT_NE(output.Playing("sfx/Lose"), nullptr);
 }
 
 TEST(SoundDeviceOpening, WithoutASoundDeviceTheGameRunsSilentWithOneWarning)
 {
-    LogCapture log;
-    auto device = Ornel::Backends::OpenAudioDevice("no such sound device");
+    LogCapture log(testLog);
+    auto device = Ornel::Backends::OpenAudioDevice(testLog, "no such sound device");
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(Ornel::Backends::IsSilent(*device));
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -220,7 +223,7 @@ TEST(SoundDeviceOpening, WithoutASoundDeviceTheGameRunsSilentWithOneWarning)
 
     Engine engine {Devices {nullptr, device.get(), nullptr, nullptr, nullptr}};
     auto& source = engine.CreateObject("Sfx").AddComponent<AudioSource>();
-    source.clip = Synth::Clip("sfx/Win");
+    source.clip = Synth::Clip(testLog, "sfx/Win");
     source.Play();
     engine.SetTimeScale(0.f);
     engine.Frame(0.1f);
@@ -231,8 +234,8 @@ TEST(SoundDeviceOpening, OpenALPlaysTheGamesSoundsOnItsNullDriver)
 {
     // OpenAL Soft's null driver mixes without a sound card.
     setenv("ALSOFT_DRIVERS", "null", 1);
-    LogCapture log;
-    auto device = Ornel::Backends::OpenAudioDevice();
+    LogCapture log(testLog);
+    auto device = Ornel::Backends::OpenAudioDevice(testLog);
     unsetenv("ALSOFT_DRIVERS");
     if (Ornel::Backends::IsSilent(*device)) {
         GTEST_SKIP() << "OpenAL opened no device here: " << (log.Lines().empty() ? "" : log.Lines()[0].text);
@@ -240,11 +243,11 @@ TEST(SoundDeviceOpening, OpenALPlaysTheGamesSoundsOnItsNullDriver)
     EXPECT_TRUE(log.Lines().empty());
     Engine engine {Devices {nullptr, device.get(), nullptr, nullptr, nullptr}};
     auto& ambient = engine.CreateObject("Ambient").AddComponent<AudioSource>();
-    ambient.clip = Synth::Clip("ambient/track");
+    ambient.clip = Synth::Clip(testLog, "ambient/track");
     ambient.loop = true;
     ambient.Play();
     for (const Synth::ClipInfo& clip : Synth::Clips()) {
-        ambient.PlayOneShot(Synth::Clip(clip.name), 0.5f);
+        ambient.PlayOneShot(Synth::Clip(testLog, clip.name), 0.5f);
     }
     ambient.SetPitch(1.2f);
     engine.SetTimeScale(0.f);

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+Platform::Log openerLog;
+
 struct Opener : ::testing::Test {
     fs::path dir;
     fs::path script;
@@ -77,13 +79,13 @@ TEST_F(Opener, HandsTheAddressOverAsOneArgumentOrRefusesIt)
         {"", false},
         {"https://example.org/" + std::string(3000, 'a'), false},
     };
-    DesktopWebOpener opener(script.string());
+    DesktopWebOpener opener(openerLog, script.string());
     int started = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "url " << c.url.substr(0, 60));
         fs::remove(dir / "argc");
         fs::remove(dir / "arg");
-        Platform::LogCapture log;
+        Platform::LogCapture log(openerLog);
         opener.Open(c.url);
         opener.WaitForAll();
         if (c.opens) {
@@ -104,8 +106,8 @@ TEST_F(Opener, HandsTheAddressOverAsOneArgumentOrRefusesIt)
 
 TEST_F(Opener, AMissingOpenerProgramIsLoggedNotFatal)
 {
-    DesktopWebOpener opener((dir / "no-such-opener").string());
-    Platform::LogCapture log;
+    DesktopWebOpener opener(openerLog, (dir / "no-such-opener").string());
+    Platform::LogCapture log(openerLog);
     opener.Open("https://example.org/");
     opener.WaitForAll();
     EXPECT_EQ(opener.Started(), 0);
@@ -115,7 +117,8 @@ TEST_F(Opener, AMissingOpenerProgramIsLoggedNotFatal)
 
 TEST(OpenerDefaults, StartsTheSystemsBrowserOpener)
 {
-    EXPECT_EQ(DesktopWebOpener().Program(), "xdg-open");
+    Platform::Log log;
+    EXPECT_EQ(DesktopWebOpener(log).Program(), "xdg-open");
 }
 
 } // namespace

@@ -17,6 +17,7 @@ namespace {
 TEST(Synth, EveryClipHasItsLengthSoundsAndStaysInRange)
 {
     ASSERT_FALSE(Synth::Clips().empty());
+    Log engineLog;
     std::vector<float> samples;
     std::vector<float> again;
     std::vector<std::int16_t> pcm;
@@ -26,7 +27,7 @@ TEST(Synth, EveryClipHasItsLengthSoundsAndStaysInRange)
         ASSERT_EQ(static_cast<int>(samples.size()), clip.samples);
         EXPECT_FLOAT_EQ(Synth::Length(clip.name),
             static_cast<float>(samples.size()) / static_cast<float>(Synth::kSampleRate));
-        EXPECT_FLOAT_EQ(Synth::Clip(clip.name)->length, Synth::Length(clip.name));
+        EXPECT_FLOAT_EQ(Synth::Clip(engineLog, clip.name)->length, Synth::Length(clip.name));
 
         float peak = 0.f;
         double energy = 0.0;
@@ -68,8 +69,9 @@ TEST(Synth, AnUnknownClipIsSilentWithAWarning)
     EXPECT_EQ(Synth::Length("sfx/nothing"), 0.f);
     EXPECT_EQ(Synth::Find("sfx/nothing"), nullptr);
 
-    LogCapture log;
-    const AudioClipRef clip = Synth::Clip("sfx/nothing");
+    Log engineLog;
+    LogCapture log(engineLog);
+    const AudioClipRef clip = Synth::Clip(engineLog, "sfx/nothing");
     EXPECT_EQ(clip->name, "sfx/nothing");
     EXPECT_EQ(clip->length, 0.f);
     ASSERT_EQ(log.Lines().size(), 1u);
