@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace {
@@ -46,6 +48,33 @@ void BM_FrameWithIdleComponents(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameWithIdleComponents)->Arg(100)->Arg(10000);
+
+// Reading handles, live and stale, with a second engine alive: the cost of
+// finding the handle's engine on every read.
+void BM_RefGet(benchmark::State& state)
+{
+    Engine engine;
+    Engine other;
+    other.CreateObject("elsewhere");
+    std::vector<Ref<Object>> refs;
+    for (int i = 0; i < 1000; ++i) {
+        Object& o = engine.CreateObject("o");
+        refs.emplace_back(o);
+        if (i % 4 == 0) {
+            engine.Destroy(o);
+        }
+    }
+    engine.Frame(1.f / 60.f);
+    for (auto _ : state) {
+        int live = 0;
+        for (const Ref<Object>& r : refs) {
+            live += r.Get() != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(live);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(refs.size()));
+}
+BENCHMARK(BM_RefGet);
 
 // A crowd moving along a track lined with pickups.
 void BM_TriggerStep(benchmark::State& state)
