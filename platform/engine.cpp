@@ -83,7 +83,7 @@ Engine::Engine(Devices devices, std::uint64_t seed)
     , _drawables(seed)
 {
     if (_devices.log) {
-        _log.AddSink(_devices.log);
+        _deviceLog = _log.AddSink(_devices.log);
     }
     if (_devices.storage == nullptr) {
         _devices.storage = &_defaultStorage;

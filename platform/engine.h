@@ -177,6 +177,7 @@ private:
     std::uint32_t _number; // first: the slot table and the services may use it
     SlotTable _slots;
     Log _log; // before the services: they may warn while they start
+    Connection _deviceLog;
     Devices _devices;
     MemoryStorage _defaultStorage;
     RecordingAudioDevice _defaultAudio;

@@ -9,15 +9,10 @@ namespace Platform {
 
 void Log::Write(LogLevel level, std::string_view text)
 {
-    if (_sinks.empty()) {
+    if (!_lines.HasSubscribers()) {
         return;
     }
-    const LogLine line {level, std::string(text)};
-    // Copy so that a sink may add or remove sinks.
-    const auto sinks = _sinks;
-    for (const auto& entry : sinks) {
-        entry.sink(line);
-    }
+    _lines.Raise(LogLine {level, std::string(text)});
 }
 
 void Log::Info(std::string_view text)
@@ -29,21 +24,13 @@ void Log::Warning(std::string_view text)
     Write(LogLevel::Warning, text);
 }
 
-int Log::AddSink(Sink sink)
+Connection Log::AddSink(Sink sink)
 {
-    const int id = _nextSinkId++;
-    _sinks.push_back({id, std::move(sink)});
-    return id;
-}
-
-void Log::RemoveSink(int id)
-{
-    std::erase_if(_sinks, [id](const SinkEntry& e) { return e.id == id; });
+    return _lines.Connect(std::move(sink));
 }
 
 LogCapture::LogCapture(Log& log)
-    : _log(log)
-    , _sink(log.AddSink([this](const LogLine& line) { _lines.push_back(line); }))
+    : _sink(log.AddSink([this](const LogLine& line) { _lines.push_back(line); }))
 {
 }
 
@@ -52,10 +39,7 @@ LogCapture::LogCapture(Engine& engine)
 {
 }
 
-LogCapture::~LogCapture()
-{
-    _log.RemoveSink(_sink);
-}
+LogCapture::~LogCapture() = default;
 
 std::vector<std::string> LogCapture::Texts() const
 {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event.h"
+
 namespace Platform {
 
 class Engine;
@@ -27,22 +29,18 @@ public:
     void Info(std::string_view text);
     void Warning(std::string_view text);
 
-    // Sinks run in the order added; a sink may add or remove sinks.
-    int AddSink(Sink sink);
-    void RemoveSink(int id);
+    // A sink hears every line until its connection ends; sinks run in the
+    // order added and may add or end sinks. Ending one after its log is
+    // gone does nothing.
+    [[nodiscard]] Connection AddSink(Sink sink);
 
 private:
-    struct SinkEntry {
-        int id;
-        Sink sink;
-    };
     void Write(LogLevel level, std::string_view text);
 
-    std::vector<SinkEntry> _sinks;
-    int _nextSinkId = 1;
+    Event<const LogLine&> _lines;
 };
 
-// Collects every line of one log while alive; the log must outlive it.
+// Collects every line of one log while both are alive.
 class LogCapture {
 public:
     explicit LogCapture(Log& log);
@@ -58,9 +56,8 @@ public:
     void Clear() { _lines.clear(); }
 
 private:
-    Log& _log;
     std::vector<LogLine> _lines;
-    int _sink;
+    Connection _sink;
 };
 
 } // namespace Platform

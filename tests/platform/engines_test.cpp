@@ -107,6 +107,20 @@ TEST(Engines, EachHasItsOwnLog)
     EXPECT_EQ(inB.Texts(), std::vector<std::string> {"DontDestroyOnLoad only works for root objects: Child"});
 }
 
+TEST(Engines, ACaptureOrASinkMayOutliveItsEngine)
+{
+    auto engine = std::make_unique<Engine>();
+    LogCapture capture(*engine);
+    int heard = 0;
+    Connection sink = engine->GetLog().AddSink([&heard](const LogLine&) { ++heard; });
+    engine->GetLog().Info("before the end");
+    engine.reset();
+    EXPECT_EQ(capture.Texts(), std::vector<std::string> {"before the end"});
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(sink.Connected());
+    sink.Disconnect(); // and the capture's own end, at scope exit: nothing to do
+}
+
 TEST(Engines, ALogSinkGivenWithTheDevicesHearsTheFirstLine)
 {
     MemoryStorage storage;
