@@ -33,7 +33,7 @@ bool LevelRun::StartLevel()
     }
     for (int f = 0; f < 1200; ++f) {
         Frame();
-        const Core::LevelManager* level = Core::LevelManager::Instance;
+        const Core::LevelManager* level = _context->Level();
         if (level != nullptr && level->IsGameOn()) {
             return true;
         }

@@ -36,7 +36,7 @@ void FingerBot::BeforeFrame(RunContext& context)
     using Framewright::Core::GameManager;
     using Framewright::Core::GameState;
 
-    Core::LevelManager* current = Core::LevelManager::Instance;
+    Core::LevelManager* current = context.Level();
     if (current != nullptr && current != _level.Get()) {
         // A new level scene: the gesture on the old one ended with it.
         if (_fingerDown) {
@@ -47,7 +47,7 @@ void FingerBot::BeforeFrame(RunContext& context)
         _framesLeft = FramesFor(context, lookSeconds);
     }
     Core::LevelManager* level = _level.Get();
-    GameManager* manager = GameManager::Instance;
+    GameManager* manager = context.Manager();
     Core::PlayerController* player = level != nullptr ? level->playerController.Get() : nullptr;
     if (level == nullptr || manager == nullptr || player == nullptr) {
         return;

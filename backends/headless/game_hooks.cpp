@@ -202,11 +202,12 @@ void SubscribeManager(RunContext& run)
 {
     const Link& link = run.link;
     GameManager* manager = GameManager::Instance;
-    if (manager == nullptr || &manager->GetEngine() != &run.engine
-        || run.engine.Lookup(link->manager) == &manager->GetObject()) {
+    // Taken from the instance as each scene loads, so the rest of the run is
+    // handed it.
+    if (manager == nullptr || &manager->GetEngine() != &run.engine || link->manager.Get() == manager) {
         return;
     }
-    link->manager = manager->GetObject().Id();
+    link->manager = manager;
     manager->ONGameAction.Subscribe([link](GameAction action) {
         RunContext* context = Context(link);
         if (context == nullptr) {
@@ -253,6 +254,7 @@ void AttachLevel(RunContext& context, Core::LevelManager& level)
 {
     context.stats.currentBills = level.BillsCount();
     const Link& link = context.link;
+    link->level = &level;
     auto& probe = level.GetObject().AddComponent<LevelProbe>(link);
     probe.level = &level;
     Platform::Ref<LevelProbe> probeRef(probe);
@@ -330,7 +332,7 @@ void ApplyCrowd(RunContext& context, Platform::Scene& scene)
 
 void SummaryFields(RunContext& context, nlohmann::ordered_json& summary)
 {
-    GameManager* manager = GameManager::Instance;
+    GameManager* manager = context.Manager();
     auto* levels = manager != nullptr ? manager->LevelSystem() : nullptr;
     auto* coins = manager != nullptr ? manager->CoinsWallet() : nullptr;
     summary["levelIndex"] = levels != nullptr ? nlohmann::ordered_json(levels->CurrentLevelIndex()) : nullptr;

@@ -19,6 +19,14 @@
 #include "backends/headless/trace.h"
 #include "platform/engine.h"
 
+namespace Framewright::Core {
+class GameManager;
+} // namespace Framewright::Core
+
+namespace Ornel::Core {
+class LevelManager;
+} // namespace Ornel::Core
+
 namespace Ornel::Backends {
 
 // What the summary line reports.
@@ -36,7 +44,8 @@ struct RunContext;
 // engine's teardown after the summary records nothing.
 struct RunLink {
     RunContext* context = nullptr; // none outside the run
-    Platform::ObjectId manager; // the game manager subscribed to
+    Platform::Ref<Framewright::Core::GameManager> manager; // the game manager subscribed to
+    Platform::Ref<Core::LevelManager> level; // the level scene's manager, loaded last
 };
 
 struct RunContext {
@@ -45,6 +54,10 @@ struct RunContext {
     RunStats& stats;
     const Options& options;
     std::shared_ptr<RunLink> link = std::make_shared<RunLink>();
+
+    // What the hooks found as scenes loaded: none before, and none once gone.
+    Framewright::Core::GameManager* Manager() const { return link->manager.Get(); }
+    Core::LevelManager* Level() const { return link->level.Get(); }
 };
 
 // Plays in place of a finger: runs before every frame.

@@ -40,6 +40,7 @@ struct LevelTrack : ::testing::Test {
     Backends::Options options;
     Backends::RunContext context {engine, trace, stats, options};
     Backends::CarefulBot bot;
+    Platform::Connection sceneHook; // hands the bot each level, as the runner does
 
     void Frame()
     {
@@ -54,6 +55,10 @@ TEST_F(LevelTrack, ThePoolsFollowTheRunnerOneAFrameAndCollectedBillsComeBack)
     // Twenty levels won: the goal stands at 250, far past the first lay.
     engine.Prefs().SetInt("CurrentLevelContinuesKey", 20);
     Content::RegisterScenes(engine);
+    sceneHook = engine.Scenes().sceneLoaded.Connect([this](Platform::Scene& scene, Platform::LoadSceneMode) {
+        Backends::AttachSceneHooks(context, scene);
+    });
+    Backends::AttachFlowHooks(context);
     engine.Scenes().LoadScene(0);
     for (int f = 0; f < 600 && Core::LevelManager::Instance == nullptr; ++f) {
         Frame();
