@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,24 +25,6 @@ constexpr float kStep = 1.f / 60.f;
 std::string TestName()
 {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
-// Audio sources are numbered process-wide for now, so a second run in one
-// process sees other numbers; this numbers them in order of first use.
-std::string SourcesInOrderOfUse(const std::string& trace)
-{
-    static const std::regex source("\"source\":([0-9]+)");
-    std::map<std::string, int> order;
-    std::string out;
-    auto last = trace.cbegin();
-    for (std::sregex_iterator it(trace.begin(), trace.end(), source), end; it != end; ++it) {
-        const auto [at, fresh] = order.emplace((*it)[1].str(), static_cast<int>(order.size()));
-        out.append(last, (*it)[0].first);
-        out += "\"source\":" + std::to_string(at->second);
-        last = (*it)[0].second;
-    }
-    out.append(last, trace.cend());
-    return out;
 }
 
 // ---- drivers -----------------------------------------------------------------
@@ -108,7 +88,7 @@ TEST(Session, ADriverOfItsOwnPlaysTheSameGameAsTheRunner)
     // The game was really played: started, and lost to the second hold.
     EXPECT_NE(ran.find("\"action\":\"Start\""), std::string::npos);
     EXPECT_NE(ran.find("\"action\":\"Lose\""), std::string::npos);
-    EXPECT_EQ(SourcesInOrderOfUse(driven), SourcesInOrderOfUse(ran));
+    EXPECT_EQ(driven, ran);
 }
 
 // The careful bot through one level; the most particles any frame drew.
@@ -148,7 +128,7 @@ TEST(Session, ARunTracesTheSameGameWithParticlesSimulatedOrNot)
     EXPECT_GT(withParticles, 0u) << "the level drew no particle: the comparison shows nothing";
     EXPECT_EQ(without, 0u);
     EXPECT_NE(on.find("\"type\":\"death\""), std::string::npos);
-    EXPECT_EQ(SourcesInOrderOfUse(on), SourcesInOrderOfUse(off));
+    EXPECT_EQ(on, off);
 }
 
 // ---- particles and shakes in the frame description ----------------------------
