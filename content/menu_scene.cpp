@@ -25,6 +25,7 @@
 #include "platform/particles.h"
 #include "platform/template.h"
 #include "platform/ui.h"
+#include "screens/animation_items.h"
 #include "screens/level_screens.h"
 #include "screens/menu.h"
 #include "screens/menus.h"
@@ -207,6 +208,20 @@ Framewright::UI::TextDisplay& Display(Platform::TextLabel& label, Framewright::U
     return display;
 }
 
+// A title that grows into place each time its screen shows, just after the card.
+void PopIn(Platform::TextLabel& label)
+{
+    auto& item = label.GetObject().AddComponent<Framewright::UI::AnimationItemNew>();
+    AnimationItemData grow;
+    grow.animationItemType = AnimationItemData::AnimationItemType::Scale;
+    grow.from = Vec3(0.6f);
+    grow.end = Vec3(1.f);
+    grow.ease = Platform::Ease::OutBack;
+    grow.duration = 0.35f;
+    grow.delay = kOpenSeconds * 0.5f;
+    item.animationItems = {grow};
+}
+
 // A full-screen menu object; dim covers the level and takes its touches.
 template <typename MenuT> MenuT& MenuObject(Platform::Engine& engine, Platform::Object& parent, bool dim)
 {
@@ -350,8 +365,8 @@ void BuildWin(Platform::Engine& engine, Platform::Object& root)
     NameAfter(menu);
     Platform::Object& object = SafeArea(engine, menu);
     Platform::Object& card = Card(engine, menu, object, {880.f, 900.f});
-    Label(
-        engine, card, "Title", "You made it!", kTitleSize * 0.8f, {0.5f, 1.f}, {840.f, 140.f}, {0.f, -130.f});
+    PopIn(Label(engine, card, "Title", "You made it!", kTitleSize * 0.8f, {0.5f, 1.f}, {840.f, 140.f},
+        {0.f, -130.f}));
     menu.scoreText = &Label(engine, card, "BillsCount", "+0", kTitleSize * 1.2f, {0.5f, 0.55f},
         {800.f, 180.f}, {0.f, 0.f}, kButton);
     Label(engine, card, "BillsHint", "bills", kSmallSize, {0.5f, 0.55f}, {600.f, 70.f}, {0.f, -120.f});
@@ -367,7 +382,7 @@ void BuildLose(Platform::Engine& engine, Platform::Object& root)
     NameAfter(menu);
     Platform::Object& object = SafeArea(engine, menu);
     Platform::Object& card = Card(engine, menu, object, {880.f, 700.f});
-    Label(engine, card, "Title", "Caught!", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -140.f});
+    PopIn(Label(engine, card, "Title", "Caught!", kTitleSize, {0.5f, 1.f}, {840.f, 160.f}, {0.f, -140.f}));
     Label(engine, card, "Hint", "stop when the alarm sounds", kSmallSize, {0.5f, 0.5f}, {840.f, 70.f},
         {0.f, 20.f});
     auto& restart = NavButton(engine, card, Names::RestartButton, "Try again",
