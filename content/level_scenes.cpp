@@ -23,10 +23,12 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/rigidbody.h"
 #include "platform/synth.h"
 #include "platform/template.h"
 #include "platform/ui.h"
 #include "world/ambience.h"
+#include "world/jar_scene.h"
 
 namespace Ornel::Content {
 namespace {
@@ -59,6 +61,19 @@ constexpr float kBendMagnitude = 0.002f; // largest bend: world units aside per 
 constexpr float kBendSpeed = 0.35f; // radians per second of the bend's swing (about 18 s a swing)
 constexpr float kBendStartDistance = 6.f; // world units from the camera before the world bends
 constexpr float kSkyTransition = 8.f; // seconds from one sky colour to the next
+// The prize jar past the finish line, where the camera rests after a win.
+constexpr float kJarAhead = 7.f; // world units past the finish line
+constexpr float kJarRadius = 1.4f; // world units: inside of the jar's wall
+constexpr float kJarHeight = 2.4f; // world units
+constexpr float kJarWall = 0.12f; // world units: thickness of the glass
+constexpr int kJarSides = 8; // the wall's panels
+constexpr float kJarDrop = 1.2f; // world units above the rim where bills appear
+constexpr float kJarScatter = 0.5f; // world units: bills appear within this of the drop point
+constexpr int kJarMaxBills = 300; // a full jar: later bills drop the oldest in again
+constexpr float kJarBillRadius = 0.12f; // world units: a bill's body
+const Vec3 kJarBillSize {0.36f, 0.04f, 0.18f}; // world units
+const Colour kJarGlass {0.75f, 0.9f, 1.f, 0.3f};
+const Colour kJarBillColour {0.36f, 0.74f, 0.38f, 1.f};
 // Horizon and fog, then the top of the sky: soft daylight hues.
 const std::vector<Colour> kSkyColors {{0.99f, 0.83f, 0.68f, 1.f}, {0.78f, 0.9f, 0.98f, 1.f},
     {0.98f, 0.76f, 0.82f, 1.f}, {0.82f, 0.95f, 0.86f, 1.f}};
@@ -357,6 +372,8 @@ Core::Enemy& BuildWatcher(
 
 // The finish line: a trigger box across the whole track with a painted
 // line and two confetti bursts.
+void BuildJar(Platform::Engine& engine, Platform::Object& parent);
+
 Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
 {
     const float width = 2.f * (std::max(kPlayerRoadWidth, d.npcRoadWidth) + kGoalMargin);
@@ -369,6 +386,7 @@ Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
                 box.center = {0.f, kGoalHeight * 0.5f, 0.f};
                 Mesh(engine, root, "FinishLine", Platform::PrimitiveKind::Cube, {0.f, 0.01f, 0.f},
                     {width, 0.02f, kGoalDepth}, Colour::White());
+                BuildJar(engine, root);
                 for (const float side : {-1.f, 1.f}) {
                     Mesh(engine, root, "Post", Platform::PrimitiveKind::Cylinder,
                         {side * width * 0.5f, 1.5f, 0.f}, {0.3f, 3.f, 0.3f}, {0.2f, 0.2f, 0.25f, 1.f});
@@ -377,6 +395,48 @@ Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
                             {side * width * 0.5f, 3.f, 0.f}, 40, 1.2f));
                 }
             }};
+}
+
+// A glass jar on a base, open at the top, that the level's bills fall into.
+void BuildJar(Platform::Engine& engine, Platform::Object& parent)
+{
+    Platform::Object& root = engine.CreateObject("Jar", &parent);
+    root.GetTransform().SetLocalPosition({0.f, 0.f, kJarAhead});
+    Platform::Object& base = engine.CreateObject("JarBase", &root);
+    base.GetTransform().SetLocalPosition({0.f, -0.25f, 0.f});
+    auto& floor = base.AddComponent<Platform::StaticBox>();
+    floor.size = {2.f * (kJarRadius + kJarWall), 0.5f, 2.f * (kJarRadius + kJarWall)};
+    Mesh(engine, root, "JarBottom", Platform::PrimitiveKind::Cylinder, {0.f, 0.02f, 0.f},
+        {2.f * (kJarRadius + kJarWall), 0.04f, 2.f * (kJarRadius + kJarWall)}, kJarGlass);
+    const float step = 2.f * glm::pi<float>() / static_cast<float>(kJarSides);
+    const float across = kJarRadius + 0.5f * kJarWall;
+    const float width = 2.f * (kJarRadius + kJarWall) * std::tan(0.5f * step);
+    for (int i = 0; i < kJarSides; ++i) {
+        const float angle = step * static_cast<float>(i);
+        Platform::Object& side = engine.CreateObject("JarSide", &root);
+        side.GetTransform().SetLocalPosition(
+            {std::sin(angle) * across, 0.5f * kJarHeight, std::cos(angle) * across});
+        side.GetTransform().SetLocalRotation(Platform::Maths::Euler({0.f, glm::degrees(angle), 0.f}));
+        side.AddComponent<Platform::StaticBox>().size = {width, kJarHeight, kJarWall};
+        Mesh(engine, side, "Glass", Platform::PrimitiveKind::Cube, {0.f, 0.f, 0.f},
+            {width, kJarHeight, kJarWall}, kJarGlass);
+    }
+    Platform::Object& drop = engine.CreateObject("BillDrop", &root);
+    drop.GetTransform().SetLocalPosition({0.f, kJarHeight + kJarDrop, 0.f});
+    auto& jar = root.AddComponent<World::JarScene>();
+    jar.spawnPoint = &drop.GetTransform();
+    jar.radius = kJarScatter;
+    jar.maxBills = kJarMaxBills;
+    jar.billPrefab = Platform::Template("JarBill", [](Platform::Object& bill) {
+        bill.GetTransform().SetLocalScale(kJarBillSize);
+        auto& renderer = bill.AddComponent<Platform::MeshRenderer>();
+        renderer.primitive = Platform::PrimitiveKind::Cube;
+        renderer.material = Platform::Material("JarBill", kJarBillColour);
+        auto& body = bill.AddComponent<Platform::Rigidbody>();
+        body.radius = kJarBillRadius;
+        body.bounciness = 0.1f;
+        body.friction = 0.6f;
+    });
 }
 
 // A row of panes across the track. Nothing makes them breakable in play.

@@ -149,9 +149,10 @@ void Engine::Frame(float realDeltaSeconds)
     RunStarts();
     RunUpdates();
 
-    // 5-7. routines, tweens, triggers
+    // 5-7. routines, tweens and rigid bodies, triggers
     _routines.Step(_time.deltaTime, _time.unscaledDeltaTime, _time.frameCount);
     _tweens.Step(_time.deltaTime, _time.unscaledDeltaTime);
+    _physics.Step(_time.deltaTime);
     _triggers.Step();
 
     // 8. scene loads

@@ -9,7 +9,7 @@
 //   4. Update of every live component that has one (a snapshot: what is
 //      enabled during the walk starts next frame)
 //   5. timed routines
-//   6. tweens
+//   6. tweens, then rigid bodies (whole fixed steps of scaled time)
 //   7. trigger entries
 //   8. scene loads asked for this frame (single loads destroy the old scenes)
 //   9. deferred destruction, last
@@ -32,6 +32,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render.h"
+#include "platform/rigidbody.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -72,6 +73,7 @@ public:
     RoutineScheduler& Routines() { return _routines; }
     TweenSystem& Tweens() { return _tweens; }
     TriggerSystem& Triggers() { return _triggers; }
+    PhysicsSystem& Physics() { return _physics; }
     Input& GetInput() { return _input; }
     PointerSystem& Pointers() { return _pointers; }
     Preferences& Prefs() { return _prefs; }
@@ -191,6 +193,7 @@ private:
     RoutineScheduler _routines;
     TweenSystem _tweens;
     TriggerSystem _triggers;
+    PhysicsSystem _physics;
     Input _input;
     PointerSystem _pointers;
     Preferences _prefs;

@@ -14,6 +14,7 @@
 #include "platform/frame.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/rigidbody.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 
@@ -165,6 +166,40 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersScreens
     // The counter does see the engine's allocations.
     engine.CreateObject("late");
     EXPECT_GT(allocations.load() - before, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SteadyFrame, RigidBodiesTumblingInAContainerAllocateNothing)
+{
+    Engine engine;
+    auto box = [&engine](const Vec3& at, const Vec3& size) {
+        Object& o = engine.CreateObject("Wall");
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<StaticBox>().size = size;
+    };
+    box({0.f, -0.5f, 0.f}, {4.f, 1.f, 4.f});
+    box({1.5f, 1.f, 0.f}, {1.f, 2.f, 4.f});
+    box({-1.5f, 1.f, 0.f}, {1.f, 2.f, 4.f});
+    box({0.f, 1.f, 1.5f}, {4.f, 2.f, 1.f});
+    box({0.f, 1.f, -1.5f}, {4.f, 2.f, 1.f});
+    for (int i = 0; i < 80; ++i) {
+        Object& o = engine.CreateObject("Bill");
+        const float fi = static_cast<float>(i);
+        o.GetTransform().SetPosition({0.5f * std::sin(fi), 0.5f + 0.1f * fi, 0.5f * std::cos(fi)});
+        o.AddComponent<Rigidbody>().radius = 0.1f;
+    }
+    for (int i = 0; i < 30; ++i) {
+        engine.Frame(1.f / 60.f);
+    }
+    const long before = allocations.load();
+    for (int i = 0; i < 30; ++i) {
+        engine.Frame(1.f / 60.f);
+    }
+    EXPECT_GT(engine.Physics().AwakeCount(), 0) << "still tumbling while measured";
+    EXPECT_EQ(allocations.load() - before, 0);
 }
 
 } // namespace

@@ -1,0 +1,354 @@
+#include "platform/rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace Platform {
+
+// ---- components ---------------------------------------------------------------
+
+void StaticBox::OnEnable()
+{
+    GetEngine().Physics().Add(this);
+}
+
+void StaticBox::OnDisable()
+{
+    GetEngine().Physics().Remove(this);
+}
+
+void Rigidbody::SetVelocity(const Vec3& v)
+{
+    _velocity = v;
+    WakeUp();
+}
+
+void Rigidbody::WakeUp()
+{
+    _sleeping = false;
+    _still = 0.f;
+}
+
+void Rigidbody::OnEnable()
+{
+    GetEngine().Physics().Add(this);
+}
+
+void Rigidbody::OnDisable()
+{
+    GetEngine().Physics().Remove(this);
+}
+
+// ---- registration -------------------------------------------------------------
+
+// Removes item keeping the order of the rest (the order bodies step in);
+// the stored slots of the ones after it move down by one.
+template <typename T> void PhysicsSystem::EraseKeepingOrder(std::vector<T*>& list, T* item)
+{
+    const std::int32_t slot = item->_slot;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= list.size()
+        || list[static_cast<std::size_t>(slot)] != item) {
+        return;
+    }
+    list.erase(list.begin() + slot);
+    for (std::size_t i = static_cast<std::size_t>(slot); i < list.size(); ++i) {
+        list[i]->_slot = static_cast<std::int32_t>(i);
+    }
+    item->_slot = -1;
+}
+
+void PhysicsSystem::Add(Rigidbody* body)
+{
+    if (body->_slot >= 0) {
+        return;
+    }
+    body->_slot = static_cast<std::int32_t>(_bodies.size());
+    _bodies.push_back(body);
+    body->WakeUp();
+}
+
+void PhysicsSystem::Remove(Rigidbody* body)
+{
+    EraseKeepingOrder(_bodies, body);
+}
+
+void PhysicsSystem::Add(StaticBox* box)
+{
+    if (box->_slot >= 0) {
+        return;
+    }
+    box->_slot = static_cast<std::int32_t>(_boxes.size());
+    _boxes.push_back(box);
+    // Something solid appeared: whatever rests nearby must look again.
+    for (Rigidbody* b : _bodies) {
+        b->WakeUp();
+    }
+}
+
+void PhysicsSystem::Remove(StaticBox* box)
+{
+    EraseKeepingOrder(_boxes, box);
+    for (Rigidbody* b : _bodies) {
+        b->WakeUp();
+    }
+}
+
+int PhysicsSystem::AwakeCount() const
+{
+    return static_cast<int>(
+        std::count_if(_bodies.begin(), _bodies.end(), [](const Rigidbody* b) { return !b->_sleeping; }));
+}
+
+// ---- stepping -----------------------------------------------------------------
+
+void PhysicsSystem::Step(float deltaTime)
+{
+    if (_bodies.empty() || fixedStep <= 0.f) {
+        _accumulator = 0.f;
+        return;
+    }
+    _accumulator += std::max(0.f, deltaTime);
+    int steps = 0;
+    if (_accumulator < fixedStep) {
+        return;
+    }
+    // World poses once per frame: statics do not move during the steps.
+    _boxPoses.resize(_boxes.size());
+    for (std::size_t i = 0; i < _boxes.size(); ++i) {
+        const StaticBox& box = *_boxes[i];
+        const Transform& t = box.GetTransform();
+        const Vec3 scale = t.LossyScale();
+        BoxPose& pose = _boxPoses[i];
+        pose.rotation = t.Rotation();
+        pose.position = t.Position() + pose.rotation * (box.center * scale);
+        pose.half = glm::abs(box.size * scale) * 0.5f;
+    }
+    float largest = 0.f;
+    for (Rigidbody* b : _bodies) {
+        b->_position = b->GetTransform().Position();
+        b->_moved = false;
+        largest = std::max(largest, b->radius);
+    }
+    _cellSize = std::max(0.01f, 2.f * largest);
+
+    while (_accumulator >= fixedStep && steps < maxStepsPerFrame) {
+        RunStep(fixedStep);
+        _accumulator -= fixedStep;
+        ++steps;
+    }
+    if (steps == maxStepsPerFrame) {
+        _accumulator = std::min(_accumulator, fixedStep);
+    }
+    for (Rigidbody* b : _bodies) {
+        if (b->_moved) {
+            b->GetTransform().SetPosition(b->_position);
+        }
+    }
+}
+
+void PhysicsSystem::RunStep(float dt)
+{
+    ++_steps;
+    if (AwakeCount() == 0) {
+        return;
+    }
+    for (Rigidbody* b : _bodies) {
+        if (b->_sleeping) {
+            continue;
+        }
+        if (b->useGravity) {
+            b->_velocity += gravity * dt;
+        }
+        b->_velocity *= std::max(0.f, 1.f - b->drag * dt);
+        b->_position += b->_velocity * dt;
+        b->_moved = true;
+    }
+    for (int pass = 0; pass < iterations; ++pass) {
+        SortCells();
+        CollidePairs();
+        for (Rigidbody* b : _bodies) {
+            if (!b->_sleeping) {
+                CollideStatics(*b);
+            }
+        }
+    }
+    for (Rigidbody* b : _bodies) {
+        if (b->_sleeping) {
+            continue;
+        }
+        if (glm::dot(b->_velocity, b->_velocity) < sleepSpeed * sleepSpeed) {
+            b->_still += dt;
+            if (b->_still >= sleepDelay) {
+                b->_sleeping = true;
+                b->_velocity = Vec3(0.f);
+            }
+        } else {
+            b->_still = 0.f;
+        }
+    }
+}
+
+namespace {
+
+// Takes the part of v going into the surface (normal n, pointing out of it)
+// and bounces it; the sliding part loses friction's share.
+void Bounce(Vec3& v, const Vec3& n, float bounciness, float friction)
+{
+    const float into = glm::dot(v, n);
+    if (into >= 0.f) {
+        return;
+    }
+    const Vec3 normal = n * into;
+    const Vec3 slide = v - normal;
+    v = slide * (1.f - Maths::Clamp01(friction)) - normal * Maths::Clamp01(bounciness);
+}
+
+} // namespace
+
+void PhysicsSystem::CollideStatics(Rigidbody& body)
+{
+    for (const BoxPose& box : _boxPoses) {
+        const Quat inverse = glm::conjugate(box.rotation);
+        const Vec3 local = inverse * (body._position - box.position);
+        const Vec3 closest = glm::clamp(local, -box.half, box.half);
+        Vec3 normal;
+        float depth;
+        const Vec3 away = local - closest;
+        const float distance2 = glm::dot(away, away);
+        if (distance2 > 0.f) {
+            if (distance2 >= body.radius * body.radius) {
+                continue;
+            }
+            const float distance = std::sqrt(distance2);
+            normal = away / distance;
+            depth = body.radius - distance;
+        } else {
+            // The centre is inside: out through the nearest face.
+            const Vec3 room = box.half - glm::abs(local);
+            int axis = 0;
+            if (room.y < room[axis]) {
+                axis = 1;
+            }
+            if (room.z < room[axis]) {
+                axis = 2;
+            }
+            normal = Vec3(0.f);
+            normal[axis] = local[axis] >= 0.f ? 1.f : -1.f;
+            depth = room[axis] + body.radius;
+        }
+        const Vec3 worldNormal = box.rotation * normal;
+        body._position += worldNormal * depth;
+        Bounce(body._velocity, worldNormal, body.bounciness, body.friction);
+        body._moved = true;
+    }
+}
+
+std::uint64_t PhysicsSystem::CellOf(const Vec3& p) const
+{
+    // 21 bits a coordinate, offset so that negative cells stay distinct.
+    auto c = [this](float v) {
+        const auto i = static_cast<std::int64_t>(std::floor(v / _cellSize)) + (1 << 20);
+        return static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, (1 << 21) - 1));
+    };
+    return (c(p.x) << 42) | (c(p.y) << 21) | c(p.z);
+}
+
+void PhysicsSystem::SortCells()
+{
+    _cells.resize(_bodies.size());
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        _cells[i] = {CellOf(_bodies[i]->_position), static_cast<std::uint32_t>(i)};
+    }
+    // By cell, then by body order: the same bodies give the same pairs in
+    // the same order.
+    std::sort(_cells.begin(), _cells.end(), [](const CellEntry& a, const CellEntry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.body < b.body;
+    });
+}
+
+void PhysicsSystem::CollidePairs()
+{
+    constexpr std::uint64_t kMask = (std::uint64_t {1} << 21) - 1;
+    for (const CellEntry& entry : _cells) {
+        Rigidbody& a = *_bodies[entry.body];
+        // Sleepers are met by the awake bodies that touch them: a settled
+        // pile costs nothing.
+        if (a._sleeping) {
+            continue;
+        }
+        const std::uint64_t x = entry.cell >> 42;
+        const std::uint64_t y = (entry.cell >> 21) & kMask;
+        const std::uint64_t z = entry.cell & kMask;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const std::uint64_t key = ((x + static_cast<std::uint64_t>(dx)) << 42)
+                        | ((y + static_cast<std::uint64_t>(dy)) << 21) | (z + static_cast<std::uint64_t>(dz));
+                    auto it = std::lower_bound(_cells.begin(), _cells.end(), key,
+                        [](const CellEntry& e, std::uint64_t k) { return e.cell < k; });
+                    for (; it != _cells.end() && it->cell == key; ++it) {
+                        Rigidbody& b = *_bodies[it->body];
+                        // Two awake bodies meet once, from the earlier one.
+                        if (it->body == entry.body || (!b._sleeping && it->body < entry.body)) {
+                            continue;
+                        }
+                        Collide(a, b);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void PhysicsSystem::Collide(Rigidbody& a, Rigidbody& b)
+{
+    if (a._sleeping && b._sleeping) {
+        return;
+    }
+    const Vec3 delta = b._position - a._position;
+    const float reach = a.radius + b.radius;
+    const float distance2 = glm::dot(delta, delta);
+    if (distance2 >= reach * reach) {
+        return;
+    }
+    const float distance = std::sqrt(distance2);
+    // Two bodies on one spot part along y, the same way every time.
+    const Vec3 normal = distance > 1e-6f ? delta / distance : Vec3(0.f, 1.f, 0.f);
+    const float depth = reach - distance;
+
+    // A sleeper holds like the floor unless it is hit hard.
+    const float closing = glm::dot(a._velocity - b._velocity, normal);
+    for (Rigidbody* s : {&a, &b}) {
+        if (s->_sleeping && closing > wakeSpeed) {
+            s->WakeUp();
+        }
+    }
+    const float inverseA = a._sleeping ? 0.f : 1.f / std::max(1e-4f, a.mass);
+    const float inverseB = b._sleeping ? 0.f : 1.f / std::max(1e-4f, b.mass);
+    const float inverseSum = inverseA + inverseB;
+    if (inverseSum <= 0.f) {
+        return;
+    }
+    a._position -= normal * (depth * inverseA / inverseSum);
+    b._position += normal * (depth * inverseB / inverseSum);
+    a._moved = a._moved || inverseA > 0.f;
+    b._moved = b._moved || inverseB > 0.f;
+
+    if (closing <= 0.f) {
+        return; // already parting
+    }
+    const float bounce = 1.f + Maths::Clamp01(std::min(a.bounciness, b.bounciness));
+    const float impulse = bounce * closing / inverseSum;
+    a._velocity -= normal * (impulse * inverseA);
+    b._velocity += normal * (impulse * inverseB);
+    // Sliding past each other loses friction's share.
+    const float grip = Maths::Clamp01(0.5f * (a.friction + b.friction)) * 0.5f;
+    const Vec3 relative = a._velocity - b._velocity;
+    const Vec3 slide = relative - normal * glm::dot(relative, normal);
+    a._velocity -= slide * (grip * inverseA / inverseSum);
+    b._velocity += slide * (grip * inverseB / inverseSum);
+}
+
+} // namespace Platform
