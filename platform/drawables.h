@@ -74,7 +74,7 @@ class Drawables {
 public:
     explicit Drawables(std::uint64_t seed);
 
-    // Live lists, in the order enabled.
+    // Live lists, in the order enabled (outlines: every one, in the order made).
     const std::vector<Camera*>& Cameras() const { return _cameras.Items(); }
     const std::vector<MeshRenderer*>& Meshes() const { return _meshes.Items(); }
     const std::vector<SpriteRenderer*>& Sprites() const { return _sprites.Items(); }

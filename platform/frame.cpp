@@ -8,6 +8,15 @@
 namespace Platform {
 namespace {
 
+// Grows a list ahead of need, with headroom: a shot or a burst that adds a
+// few items later in play then finds room without allocating.
+template <typename T> void Room(std::vector<T>& list, std::size_t needed)
+{
+    if (list.capacity() < needed) {
+        list.reserve(needed + needed / 2 + 16);
+    }
+}
+
 FramePose PoseOf(const Transform& t)
 {
     return {t.Position(), t.Rotation(), t.LossyScale()};
@@ -56,11 +65,14 @@ void Camera::OnDisable()
 {
     GetEngine().GetDrawables().Remove(*this);
 }
-void Outline::OnEnable()
+// Outlines are switched on and off all through a level (a runner in the
+// watcher's gaze), so they are listed for their whole life and a frame
+// skips the ones switched off: no list changes, nothing allocated, in play.
+void Outline::Awake()
 {
     GetEngine().GetDrawables().Add(*this);
 }
-void Outline::OnDisable()
+void Outline::OnDestroy()
 {
     GetEngine().GetDrawables().Remove(*this);
 }
@@ -120,7 +132,14 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
             camera->farClip, camera->clearColor, camera->clearToSkybox});
     }
     out.outlineIndex.Clear();
+    out.outlineIndex.Reserve(drawables.Outlines().size());
+    Room(out.outlines, drawables.Outlines().size());
+    Room(out.meshes, drawables.Meshes().size());
+    Room(out.sprites, drawables.Sprites().size());
     for (const Outline* outline : drawables.Outlines()) {
+        if (!outline->IsActiveAndEnabled()) {
+            continue;
+        }
         const Object* object = &outline->GetObject();
         if (out.outlineIndex.Find(object) == nullptr) { // an object's first outline is the one drawn
             out.outlineIndex[object] = static_cast<int>(out.outlines.size());
@@ -145,6 +164,11 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
         out.sprites.push_back({sprite->GetObject().Id(), PoseOf(sprite->GetTransform()), &sprite->sprite,
             sprite->color, sprite->sortingOrder});
     }
+    std::size_t live = 0;
+    for (const ParticleSystem* system : drawables.EmittingSystems()) {
+        live += system->Particles().size();
+    }
+    Room(out.particles, live);
     for (const ParticleSystem* system : drawables.EmittingSystems()) {
         for (const ParticleSystem::Particle& p : system->Particles()) {
             out.particles.push_back(

@@ -75,6 +75,13 @@ public:
     }
 
     std::size_t Size() const { return _count; }
+    // Room for n entries without growing.
+    void Reserve(std::size_t n)
+    {
+        while ((n + 1) * 2 > _slots.size()) {
+            Grow();
+        }
+    }
     void Clear()
     {
         for (Slot& s : _slots) {

@@ -145,8 +145,9 @@ public:
     float DilateShift() const { return dilateShift; }
     void SetDilateShift(float v) { dilateShift = v; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    // Listed for the renderer from creation to destruction; drawn while enabled.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 // Bends the drawn world sideways with distance from the camera: a point d
