@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -67,8 +68,18 @@ void BM_LevelFrame(benchmark::State& state)
     state.counters["objects"] = run.GetEngine().ObjectCount();
     Label(state, crowd);
 }
+// Frames of the first level's run: ORNEL_LEVEL_FRAMES, else 3000. Two runs
+// of different lengths under callgrind give instructions per frame by their
+// difference (scripts/bench.sh).
+benchmark::IterationCount LevelFrames()
+{
+    const char* value = std::getenv("ORNEL_LEVEL_FRAMES");
+    const long frames = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
+    return frames > 0 ? frames : 3000;
+}
+
 // 50 s of play for the small crowds, 10 s for 10,000: several phase changes each.
-BENCHMARK(BM_LevelFrame)->Arg(-1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(-1)->Iterations(LevelFrames())->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelFrame)->Arg(100)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelFrame)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
