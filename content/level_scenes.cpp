@@ -61,14 +61,15 @@ constexpr float kBendMagnitude = 0.002f; // largest bend: world units aside per 
 constexpr float kBendSpeed = 0.35f; // radians per second of the bend's swing (about 18 s a swing)
 constexpr float kBendStartDistance = 6.f; // world units from the camera before the world bends
 constexpr float kSkyTransition = 8.f; // seconds from one sky colour to the next
-// The prize jar past the finish line, where the camera rests after a win.
-constexpr float kJarAhead = 7.f; // world units past the finish line
-constexpr float kJarRadius = 1.4f; // world units: inside of the jar's wall
-constexpr float kJarHeight = 2.4f; // world units
+// The prize jar past the finish line. The camera rests behind the line after
+// a win; this far ahead the jar shows above the win screen's card.
+constexpr float kJarAhead = 28.f; // world units past the finish line
+constexpr float kJarRadius = 2.f; // world units: inside of the jar's wall
+constexpr float kJarHeight = 3.f; // world units
 constexpr float kJarWall = 0.12f; // world units: thickness of the glass
 constexpr int kJarSides = 8; // the wall's panels
 constexpr float kJarDrop = 1.2f; // world units above the rim where bills appear
-constexpr float kJarScatter = 0.5f; // world units: bills appear within this of the drop point
+constexpr float kJarScatter = 0.8f; // world units: bills appear within this of the drop point
 constexpr int kJarMaxBills = 300; // a full jar: later bills drop the oldest in again
 constexpr float kJarBillRadius = 0.12f; // world units: a bill's body
 const Vec3 kJarBillSize {0.36f, 0.04f, 0.18f}; // world units
