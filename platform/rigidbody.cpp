@@ -66,12 +66,14 @@ void PhysicsSystem::Add(Rigidbody* body)
     }
     body->_slot = static_cast<std::int32_t>(_bodies.size());
     _bodies.push_back(body);
+    _cells.clear(); // body numbers changed: the kept cell list starts again
     body->WakeUp();
 }
 
 void PhysicsSystem::Remove(Rigidbody* body)
 {
     EraseKeepingOrder(_bodies, body);
+    _cells.clear();
 }
 
 void PhysicsSystem::Add(StaticBox* box)
@@ -257,15 +259,37 @@ std::uint64_t PhysicsSystem::CellOf(const Vec3& p) const
 
 void PhysicsSystem::SortCells()
 {
-    _cells.resize(_bodies.size());
-    for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        _cells[i] = {CellOf(_bodies[i]->_position), static_cast<std::uint32_t>(i)};
+    // The list is kept from the step before: a settled pile barely changes
+    // cells, so sorting it again by insertion costs one pass. (cell, body)
+    // orders entries fully, so the result is the order a full sort gives.
+    if (_cells.size() != _bodies.size()) {
+        _cells.resize(_bodies.size());
+        for (std::size_t i = 0; i < _bodies.size(); ++i) {
+            _cells[i].body = static_cast<std::uint32_t>(i);
+        }
     }
-    // By cell, then by body order: the same bodies give the same pairs in
-    // the same order.
-    std::sort(_cells.begin(), _cells.end(), [](const CellEntry& a, const CellEntry& b) {
+    for (CellEntry& entry : _cells) {
+        const Rigidbody& b = *_bodies[entry.body];
+        // A sleeper has not moved since its cell was found.
+        if (!b._sleeping || entry.size != _cellSize) {
+            entry.cell = CellOf(b._position);
+            entry.size = _cellSize;
+        }
+    }
+    const auto before = [](const CellEntry& a, const CellEntry& b) {
         return a.cell != b.cell ? a.cell < b.cell : a.body < b.body;
-    });
+    };
+    for (std::size_t i = 1; i < _cells.size(); ++i) {
+        if (!before(_cells[i], _cells[i - 1])) {
+            continue;
+        }
+        const CellEntry moving = _cells[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, _cells[j - 1]); --j) {
+            _cells[j] = _cells[j - 1];
+        }
+        _cells[j] = moving;
+    }
 }
 
 void PhysicsSystem::CollidePairs()

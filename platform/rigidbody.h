@@ -95,8 +95,9 @@ private:
         Vec3 half {0.5f};
     };
     struct CellEntry {
-        std::uint64_t cell;
-        std::uint32_t body;
+        std::uint64_t cell = 0;
+        std::uint32_t body = 0;
+        float size = 0.f; // the cell size cell was found with
     };
 
     template <typename T> static void EraseKeepingOrder(std::vector<T*>& list, T* item);
