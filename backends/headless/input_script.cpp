@@ -83,6 +83,33 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptAction>& actions,
                 : verb == "keydown"     ? ScriptAction::Kind::KeyDown
                                         : ScriptAction::Kind::KeyUp;
             action.name = parts[2];
+        } else if (verb == "time") {
+            // A real delta of the recorded frame; the engine clamps long ones itself.
+            if (parts.size() != 3 || !ToFloat(parts[2], action.x) || action.x < 0.f) {
+                return fail("'time' takes the frame's seconds, 0 or more");
+            }
+            action.kind = ScriptAction::Kind::Time;
+        } else if (verb == "focus") {
+            if (parts.size() != 3 || (parts[2] != "on" && parts[2] != "off")) {
+                return fail("'focus' takes on or off");
+            }
+            action.kind = ScriptAction::Kind::Focus;
+            action.on = parts[2] == "on";
+        } else if (verb == "screen") {
+            int w = 0;
+            int h = 0;
+            if (parts.size() != 4 || !ToInt(parts[2], w) || !ToInt(parts[3], h) || w < 1 || h < 1 || w > 16384
+                || h > 16384) {
+                return fail("'screen' takes a width and a height from 1 to 16384 pixels");
+            }
+            action.kind = ScriptAction::Kind::Screen;
+            action.x = static_cast<float>(w);
+            action.y = static_cast<float>(h);
+        } else if (verb == "quit") {
+            if (parts.size() != 2) {
+                return fail("'quit' takes nothing");
+            }
+            action.kind = ScriptAction::Kind::Quit;
         } else {
             return fail("unknown action '" + verb + "'");
         }

@@ -3,6 +3,9 @@
 // "FRAME up X Y", "FRAME cancel X Y" (the system took the touch; screen
 // pixels), "FRAME tap NAME" (the centre of that UI object), "FRAME key NAME"
 // (a press), "FRAME keydown NAME" and "FRAME keyup NAME" (held in between).
+// A recorded game adds what the window saw: "FRAME time SECONDS" (that
+// frame's real delta, in place of the fixed step), "FRAME focus on|off",
+// "FRAME screen W H" and "FRAME quit" (the window was closed).
 // Blank lines and lines starting with # are skipped.
 
 #include <string>
@@ -12,11 +15,12 @@
 namespace Ornel::Backends {
 
 struct ScriptAction {
-    enum class Kind : int { Down, Move, Up, Cancel, Tap, Key, KeyDown, KeyUp };
+    enum class Kind : int { Down, Move, Up, Cancel, Tap, Key, KeyDown, KeyUp, Time, Focus, Screen, Quit };
     int frame = 0;
     Kind kind = Kind::Down;
-    float x = 0.f;
-    float y = 0.f;
+    float x = 0.f; // pixels; for Time the seconds; for Screen the width
+    float y = 0.f; // pixels; for Screen the height
+    bool on = false; // for Focus
     std::string name;
     int line = 0;
 };

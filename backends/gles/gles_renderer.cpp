@@ -1,0 +1,584 @@
+#include "backends/gles/gles_renderer.h"
+
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace Ornel::Backends::Gles {
+namespace {
+
+// ---- shaders -----------------------------------------------------------------
+
+// Shapes: instanced, bent sideways with the distance ahead, fogged, lit softly
+// from above and behind the camera so figures read as solid silhouettes.
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aShade;
+uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform vec4 uBend; // sideways, down, start distance, scale
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShade;
+out vec2 vLocal;
+out float vDistance;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 normal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    vec4 world = model * vec4(aPosition, 1.0);
+    world.xyz += normal * aShade.y;
+    float ahead = max(0.0, world.z - uCamera.z - uBend.z);
+    float bend = uBend.w * ahead * ahead;
+    world.x += uBend.x * bend;
+    world.y -= uBend.y * bend;
+    vNormal = normal;
+    vColor = aColor;
+    vShade = aShade;
+    vLocal = aPosition.xz * 2.0;
+    vDistance = distance(world.xyz, uCamera);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+uniform vec4 uFogColor;
+uniform vec3 uFog; // start, end, on
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShade;
+in vec2 vLocal;
+in float vDistance;
+out vec4 outColor;
+void main() {
+    vec4 color = vColor;
+    if (vShade.x > 0.5) {
+        float wrap = dot(normalize(vNormal), uLight) * 0.5 + 0.5;
+        color.rgb = color.rgb * (0.58 + 0.5 * wrap) + uAmbient * 0.08;
+    }
+    if (vShade.z > 0.5) {
+        color.a *= 1.0 - smoothstep(0.35, 1.0, length(vLocal));
+    }
+    float fog = uFog.z * clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    color.rgb = mix(color.rgb, uFogColor.rgb, fog);
+    outColor = color;
+}
+)";
+
+// The sky: a full-screen triangle coloured by the view ray's height.
+const char* kSkyVertex = R"(#version 300 es
+out vec2 vClip;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vClip = corner;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+uniform mat4 uInverseViewProjection;
+uniform vec4 uHorizon;
+uniform vec4 uTop;
+in vec2 vClip;
+out vec4 outColor;
+void main() {
+    vec4 near = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
+    vec4 far = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
+    float up = smoothstep(0.0, 0.55, ray.y);
+    outColor = vec4(mix(uHorizon.rgb, uTop.rgb, up), 1.0);
+}
+)";
+
+// Particles: instanced camera-facing discs.
+const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentre; // xyz, size
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec4 uBend;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aCentre.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentre.w;
+    float ahead = max(0.0, world.z - uCamera.z - uBend.z);
+    float bend = uBend.w * ahead * ahead;
+    world.x += uBend.x * bend;
+    world.y -= uBend.y * bend;
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    float edge = 1.0 - smoothstep(0.3, 0.5, length(vCorner));
+    outColor = vec4(vColor.rgb, vColor.a * edge);
+}
+)";
+
+// Screen quads in pixels: plain colour or the glyph atlas's coverage.
+const char* kScreenVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vTextured = aTextured;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kScreenFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+out vec4 outColor;
+void main() {
+    float coverage = vTextured > 0.5 ? texture(uAtlas, vUv).r : 1.0;
+    outColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+// The alarm: a red vignette and a light wash, scaled by the effect's weight.
+const char* kEffectFragment = R"(#version 300 es
+precision mediump float;
+uniform float uWeight;
+in vec2 vClip;
+out vec4 outColor;
+void main() {
+    float edge = smoothstep(0.45, 1.35, length(vClip));
+    outColor = vec4(0.95, 0.1, 0.08, uWeight * (0.1 + 0.6 * edge));
+}
+)";
+
+enum MeshUniform { kViewProjection, kCamera, kBend, kLight, kAmbient, kFogColor, kFog };
+enum SkyUniform { kInverseViewProjection, kHorizon, kTop };
+enum ParticleUniform { kPViewProjection, kPCamera, kPRight, kPUp, kPBend };
+enum ScreenUniform { kScreenSize, kAtlasSampler };
+enum EffectUniform { kWeight };
+
+constexpr float kBendScale = 0.001f; // as BendPoint
+
+bool Compile(GLenum type, const char* source, GLuint& shader, std::string& error)
+{
+    shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader did not compile: ") + log;
+        glDeleteShader(shader);
+        return false;
+    }
+    return true;
+}
+
+template <typename Program>
+bool Link(Program& program, const char* vertex, const char* fragment, std::initializer_list<const char*> names,
+    std::string& error)
+{
+    GLuint vs = 0;
+    GLuint fs = 0;
+    if (!Compile(GL_VERTEX_SHADER, vertex, vs, error)) {
+        return false;
+    }
+    if (!Compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        error = std::string("shaders did not link: ") + log;
+        return false;
+    }
+    std::size_t i = 0;
+    for (const char* name : names) {
+        program.uniforms[i++] = glGetUniformLocation(program.id, name);
+    }
+    return true;
+}
+
+void* Offset(std::size_t bytes)
+{
+    return reinterpret_cast<void*>(bytes); // GL takes buffer offsets as pointers
+}
+
+void SetColour(GLint location, const Platform::Colour& c)
+{
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+} // namespace
+
+Renderer::Renderer(const IGlyphSource* glyphs)
+    : _glyphs(glyphs)
+    , _planner(glyphs)
+{
+}
+
+Renderer::~Renderer()
+{
+    if (!_ready) {
+        return;
+    }
+    for (const Program* p : {&_mesh, &_sky, &_particle, &_screen, &_effect}) {
+        glDeleteProgram(p->id);
+    }
+    for (ShapeMesh& shape : _shapes) {
+        glDeleteVertexArrays(1, &shape.vao);
+        glDeleteBuffers(1, &shape.vertices);
+        glDeleteBuffers(1, &shape.indices);
+    }
+    const GLuint buffers[] = {_instanceBuffer, _cornerBuffer, _particleBuffer, _screenBuffer};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {_emptyVao, _particleVao, _screenVao};
+    glDeleteVertexArrays(3, arrays);
+    glDeleteTextures(1, &_atlas);
+}
+
+bool Renderer::Initialise(std::string& error)
+{
+    if (!Link(_mesh, kMeshVertex, kMeshFragment,
+            {"uViewProjection", "uCamera", "uBend", "uLight", "uAmbient", "uFogColor", "uFog"}, error)
+        || !Link(_sky, kSkyVertex, kSkyFragment, {"uInverseViewProjection", "uHorizon", "uTop"}, error)
+        || !Link(_particle, kParticleVertex, kParticleFragment,
+            {"uViewProjection", "uCamera", "uRight", "uUp", "uBend"}, error)
+        || !Link(_screen, kScreenVertex, kScreenFragment, {"uScreen", "uAtlas"}, error)
+        || !Link(_effect, kSkyVertex, kEffectFragment, {"uWeight"}, error)) {
+        return false;
+    }
+
+    glGenBuffers(1, &_instanceBuffer);
+    for (int s = 0; s < kShapeCount; ++s) {
+        const MeshData data = BuildShape(static_cast<Shape>(s));
+        ShapeMesh& shape = _shapes[static_cast<std::size_t>(s)];
+        glGenVertexArrays(1, &shape.vao);
+        glBindVertexArray(shape.vao);
+        glGenBuffers(1, &shape.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, shape.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+            data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &shape.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+            data.indices.data(), GL_STATIC_DRAW);
+        shape.count = static_cast<GLsizei>(data.indices.size());
+        constexpr GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        for (GLuint a = 2; a <= 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+
+    glGenVertexArrays(1, &_emptyVao);
+
+    glGenVertexArrays(1, &_particleVao);
+    glBindVertexArray(_particleVao);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenBuffers(1, &_cornerBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _cornerBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, Offset(0));
+    glGenBuffers(1, &_particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), Offset(offsetof(Billboard, position)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), Offset(offsetof(Billboard, color)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &_screenVao);
+    glBindVertexArray(_screenVao);
+    glGenBuffers(1, &_screenBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _screenBuffer);
+    constexpr GLsizei screenStride = sizeof(ScreenVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, textured)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &_atlas);
+    glBindTexture(GL_TEXTURE_2D, _atlas);
+    const std::uint8_t blank = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the GL context refused the renderer's buffers";
+        return false;
+    }
+    _ready = true;
+    return true;
+}
+
+void Renderer::UploadAtlas()
+{
+    if (_glyphs == nullptr) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    std::uint64_t version = 0;
+    const std::uint8_t* pixels = _glyphs->Atlas(w, h, version);
+    if (pixels == nullptr || version == _atlasVersion || w <= 0 || h <= 0) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, _atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    _atlasVersion = version;
+}
+
+void Renderer::Render(const Platform::FrameDescription& frame)
+{
+    if (!_ready) {
+        return;
+    }
+    _planner.Plan(frame, _width, _height, _plan);
+    _drawCalls = 0;
+    glViewport(0, 0, _width, _height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Platform::Colour clear = _plan.sky ? _plan.skyHorizon : _plan.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (_plan.hasCamera) {
+        if (_plan.sky) {
+            DrawSky();
+        }
+        DrawBatches();
+        DrawParticles();
+    }
+    DrawEffect();
+    UploadAtlas();
+    DrawScreen();
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawSky()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(_sky.id);
+    const glm::mat4 inverse = glm::inverse(_plan.projection * _plan.view);
+    glUniformMatrix4fv(_sky.uniforms[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
+    SetColour(_sky.uniforms[kHorizon], _plan.skyHorizon);
+    SetColour(_sky.uniforms[kTop], _plan.skyTop);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_drawCalls;
+}
+
+void Renderer::DrawBatches()
+{
+    if (_plan.batches.empty()) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_plan.instances.size() * sizeof(Instance)),
+        _plan.instances.data(), GL_STREAM_DRAW);
+
+    glUseProgram(_mesh.id);
+    const glm::mat4 viewProjection = _plan.projection * _plan.view;
+    glUniformMatrix4fv(_mesh.uniforms[kViewProjection], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(_mesh.uniforms[kCamera], 1, glm::value_ptr(_plan.cameraPosition));
+    const auto& bend = _plan.bend;
+    glUniform4f(_mesh.uniforms[kBend], bend.enabled ? bend.horizontalSize : 0.f,
+        bend.enabled ? bend.verticalSize : 0.f, bend.startDistance, kBendScale);
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
+    glUniform3fv(_mesh.uniforms[kLight], 1, glm::value_ptr(light));
+    glUniform3f(_mesh.uniforms[kAmbient], _plan.ambient.r, _plan.ambient.g, _plan.ambient.b);
+    SetColour(_mesh.uniforms[kFogColor], _plan.fog.color);
+    glUniform3f(_mesh.uniforms[kFog], _plan.fog.start, _plan.fog.end, _plan.fog.enabled ? 1.f : 0.f);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    // The world's z points away from the camera, so what faces it winds clockwise.
+    glFrontFace(GL_CW);
+    for (const Batch& batch : _plan.batches) {
+        switch (batch.pass) {
+        case Pass::Opaque:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            glCullFace(GL_BACK);
+            break;
+        case Pass::Outline:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            glCullFace(GL_FRONT); // the hull's inside shows around the figure
+            break;
+        case Pass::Shadow:
+        case Pass::Transparent:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glCullFace(GL_BACK);
+            break;
+        case Pass::Count:
+            break;
+        }
+        const ShapeMesh& shape = _shapes[static_cast<std::size_t>(batch.shape)];
+        glBindVertexArray(shape.vao);
+        const std::size_t base = batch.first * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                Offset(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+        }
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + offsetof(Instance, color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + offsetof(Instance, shade)));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, shape.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.count));
+        ++_drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawParticles()
+{
+    if (_plan.particles.empty()) {
+        return;
+    }
+    glBindVertexArray(_particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_plan.particles.size() * sizeof(Billboard)),
+        _plan.particles.data(), GL_STREAM_DRAW);
+    glUseProgram(_particle.id);
+    const glm::mat4 viewProjection = _plan.projection * _plan.view;
+    glUniformMatrix4fv(_particle.uniforms[kPViewProjection], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(_particle.uniforms[kPCamera], 1, glm::value_ptr(_plan.cameraPosition));
+    glUniform3fv(_particle.uniforms[kPRight], 1, glm::value_ptr(_plan.cameraRight));
+    glUniform3fv(_particle.uniforms[kPUp], 1, glm::value_ptr(_plan.cameraUp));
+    const auto& bend = _plan.bend;
+    glUniform4f(_particle.uniforms[kPBend], bend.enabled ? bend.horizontalSize : 0.f,
+        bend.enabled ? bend.verticalSize : 0.f, bend.startDistance, kBendScale);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(_plan.particles.size()));
+    ++_drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawEffect()
+{
+    if (_plan.effectWeight <= 0.f) {
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_effect.id);
+    glUniform1f(_effect.uniforms[kWeight], _plan.effectWeight);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_drawCalls;
+}
+
+void Renderer::DrawScreen()
+{
+    if (_plan.screenDraws.empty()) {
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_screenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _screenBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_plan.screen.size() * sizeof(ScreenVertex)),
+        _plan.screen.data(), GL_STREAM_DRAW);
+    glUseProgram(_screen.id);
+    glUniform2f(_screen.uniforms[kScreenSize], static_cast<float>(_width), static_cast<float>(_height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _atlas);
+    glUniform1i(_screen.uniforms[kAtlasSampler], 0);
+    for (const ScreenDraw& draw : _plan.screenDraws) {
+        if (draw.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(draw.clipRect.x), static_cast<GLint>(draw.clipRect.y),
+                static_cast<GLsizei>(draw.clipRect.width + 0.5f), static_cast<GLsizei>(draw.clipRect.height + 0.5f));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draw.first), static_cast<GLsizei>(draw.count));
+        ++_drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const
+{
+    if (!_ready || _width <= 0 || _height <= 0) {
+        return false;
+    }
+    width = _width;
+    height = _height;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row,
+            &rgba[static_cast<std::size_t>(y) * row]);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace Ornel::Backends::Gles
