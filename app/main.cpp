@@ -6,6 +6,9 @@
 
 #include "backends/common/options.h"
 #include "backends/headless/runner.h"
+#if ORNEL_DESKTOP
+#include "backends/desktop/desktop_front_end.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -21,6 +24,10 @@ int main(int argc, char** argv)
         std::fputs(Usage(), stdout);
         return 0;
     }
-    // Until the window backend lands every run is headless.
+#if ORNEL_DESKTOP
+    if (!options.headless) {
+        return Desktop::RunDesktop(options);
+    }
+#endif
     return RunHeadless(options);
 }

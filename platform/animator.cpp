@@ -159,6 +159,15 @@ const std::string& Animator::CurrentState() const
     return kNoState;
 }
 
+float Animator::CurrentStateLength() const
+{
+    const int state = _state >= 0 ? _state : FindState(defaultState);
+    if (state >= 0 && static_cast<std::size_t>(state) < states.size()) {
+        return states[static_cast<std::size_t>(state)].length;
+    }
+    return 0.f;
+}
+
 int Animator::FindState(std::string_view name) const
 {
     for (std::size_t i = 0; i < states.size(); ++i) {

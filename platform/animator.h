@@ -70,6 +70,8 @@ public:
     bool IsInState(std::string_view name) const { return CurrentState() == name; }
     // Seconds since the current state was entered.
     float StateTime() const { return _stateTime; }
+    // The current state's designed length; 0 when it stays until left.
+    float CurrentStateLength() const;
     // Enters the named state at once (unknown names are ignored with a warning).
     void Play(std::string_view state);
     // Counts how many times states were entered (for tests and debugging).

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 
@@ -35,6 +36,32 @@ int OutlineOf(const Object& object, const PointerMap<int>& outlineIndex)
         }
     }
     return -1;
+}
+
+// Index of the figure that moves this object: the nearest animator on it or
+// above it, listed on first sight.
+int FigureOf(const Object& object, FrameDescription& out)
+{
+    const Animator* animator = nullptr;
+    for (const Object* o = &object; o != nullptr && animator == nullptr; o = o->Parent()) {
+        animator = o->GetComponent<Animator>();
+    }
+    if (animator == nullptr || !animator->IsActiveAndEnabled()) {
+        return -1;
+    }
+    if (const int* known = out.figureIndex.Find(animator)) {
+        return *known;
+    }
+    const int index = static_cast<int>(out.figures.size());
+    out.figureIndex[animator] = index;
+    FrameFigure& f = out.figures.emplace_back();
+    f.object = animator->GetObject().Id();
+    f.pose = PoseOf(animator->GetTransform());
+    f.state = &animator->CurrentState();
+    f.stateTime = animator->StateTime();
+    f.stateLength = animator->CurrentStateLength();
+    f.speed = animator->GetFloat("Speed");
+    return index;
 }
 
 } // namespace
@@ -109,6 +136,7 @@ void FrameDescription::Clear()
     sprites.clear();
     particles.clear();
     outlines.clear();
+    figures.clear();
     fog = {};
     sky = {};
     bend = {};
@@ -136,6 +164,7 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
     Room(out.outlines, drawables.Outlines().size());
     Room(out.meshes, drawables.Meshes().size());
     Room(out.sprites, drawables.Sprites().size());
+    out.figureIndex.Clear();
     for (const Outline* outline : drawables.Outlines()) {
         if (!outline->IsActiveAndEnabled()) {
             continue;
@@ -159,6 +188,7 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
         m.material = &mesh->material;
         m.color = mesh->material.GetColor();
         m.outline = OutlineOf(mesh->GetObject(), out.outlineIndex);
+        m.figure = FigureOf(mesh->GetObject(), out);
     }
     for (const SpriteRenderer* sprite : drawables.Sprites()) {
         out.sprites.push_back({sprite->GetObject().Id(), PoseOf(sprite->GetTransform()), &sprite->sprite,

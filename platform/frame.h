@@ -53,6 +53,18 @@ struct FrameMesh {
     const Material* material = nullptr; // every colour by property name
     Colour color; // the material's main colour ("_Color")
     int outline = -1; // index into FrameDescription::outlines, -1 for none
+    int figure = -1; // index into FrameDescription::figures, -1 for none
+};
+
+// An animated figure: the object whose animator moves the meshes on it and
+// beneath it, with what the animator is doing, so a renderer can pose them.
+struct FrameFigure {
+    ObjectId object; // the object carrying the animator
+    FramePose pose;
+    const std::string* state = nullptr; // the current state's name
+    float stateTime = 0.f; // seconds since it was entered
+    float stateLength = 0.f; // its designed length; 0 when it stays until left
+    float speed = 0.f; // the "Speed" parameter
 };
 
 struct FrameSprite {
@@ -116,6 +128,7 @@ struct FrameDescription {
     std::vector<FrameSprite> sprites; // in the order enabled
     std::vector<FrameParticle> particles; // every live particle
     std::vector<FrameOutline> outlines;
+    std::vector<FrameFigure> figures; // one per animator that has meshes
     FrameFog fog;
     FrameSky sky;
     FrameBend bend;
@@ -131,8 +144,10 @@ struct FrameDescription {
     // Empties every list, keeping their storage.
     void Clear();
 
-    // Describing's own scratch: outlined objects to their outline's index.
+    // Describing's own scratch: outlined objects to their outline's index,
+    // animators to their figure's.
     PointerMap<int> outlineIndex;
+    PointerMap<int> figureIndex;
 };
 
 // Fills out from the engine's live drawables and render settings.

@@ -61,6 +61,8 @@ public:
 
     // This frame's pointer actions, in order, for the event system.
     const std::vector<PointerAction>& Actions() const { return _current; }
+    // This frame's key presses, in order.
+    const std::vector<std::string>& Keys() const { return _keys; }
 
     // Engine side: makes the queued input this frame's.
     void BeginFrame();

@@ -44,7 +44,8 @@ const char* Usage()
 {
     return "usage: ornel [--headless] [--seed N] [--fps N] [--frames N] [--levels N] [--prefs PATH]\n"
            "             [--bot none|careful|reckless] [--input PATH] [--screen WxH] [--scene NAME]\n"
-           "             [--crowd N] [--trace PATH|-]\n";
+           "             [--crowd N] [--trace PATH|-]\n"
+           "       ornel [--screenshot PATH --frames N] [--record PATH] [same options]   (in a window)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error)
@@ -126,6 +127,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = "option --screen takes WIDTHxHEIGHT in pixels, not '" + text + "'";
                 return false;
             }
+            options.screenGiven = true;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) {
+                return false;
+            }
+        } else if (arg == "--record") {
+            if (!value(options.record)) {
+                return false;
+            }
         } else if (arg == "--scene") {
             if (!value(options.scene)) {
                 return false;
@@ -138,6 +148,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (options.headless && !options.screenshot.empty()) {
+        error = "--screenshot draws in a window; leave out --headless";
+        return false;
+    }
+    if (options.headless && !options.record.empty()) {
+        error = "--record records a game played in the window; leave out --headless";
+        return false;
+    }
+    if (!options.screenshot.empty() && options.frames < 1) {
+        error = "--screenshot needs --frames N (1 or more): the frame to save";
+        return false;
     }
     return true;
 }

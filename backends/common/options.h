@@ -18,9 +18,12 @@ struct Options {
     std::string input;
     int width = 1080;
     int height = 1920;
+    bool screenGiven = false; // --screen was given (the window opens at 540x960 otherwise)
     std::string scene;
     int crowd = -1;
     std::string trace;
+    std::string screenshot; // window: save the last frame here as a PNG
+    std::string record; // window: write what the player did here as an input script
     bool help = false;
 };
 

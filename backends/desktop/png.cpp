@@ -15,8 +15,8 @@
 
 namespace Ornel::Backends::Desktop {
 
-bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
-    std::string& error)
+bool WritePng(
+    const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height, std::string& error)
 {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         error = "no picture to save";

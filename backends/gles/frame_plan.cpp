@@ -90,8 +90,8 @@ void AppendPie(std::vector<ScreenVertex>& out, const Platform::Rect& r, float fi
     const Platform::Vec2 centre = r.Centre();
     auto edge = [&](float t) {
         const float a = 0.5f * kPi - 2.f * kPi * fill * t;
-        return ScreenVertex {centre.x + 0.5f * r.width * std::cos(a), centre.y + 0.5f * r.height * std::sin(a), 0.f,
-            0.f, c.r, c.g, c.b, c.a, 0.f};
+        return ScreenVertex {centre.x + 0.5f * r.width * std::cos(a),
+            centre.y + 0.5f * r.height * std::sin(a), 0.f, 0.f, c.r, c.g, c.b, c.a, 0.f};
     };
     const ScreenVertex mid {centre.x, centre.y, 0.f, 0.f, c.r, c.g, c.b, c.a, 0.f};
     for (int i = 0; i < steps; ++i) {
@@ -140,7 +140,8 @@ void FramePlanner::Plan(const Platform::FrameDescription& frame, int width, int 
     plan.fog = frame.fog;
     plan.bend = frame.bend;
     plan.ambient = frame.sky.ambientColor;
-    plan.effectWeight = frame.postEffect.profile != nullptr ? std::clamp(frame.postEffect.weight, 0.f, 1.f) : 0.f;
+    plan.effectWeight
+        = frame.postEffect.profile != nullptr ? std::clamp(frame.postEffect.weight, 0.f, 1.f) : 0.f;
     if (plan.hasCamera) {
         PlanFigures(frame);
         PlanMeshes(frame);
@@ -167,8 +168,10 @@ void FramePlanner::PlanCamera(const Platform::FrameDescription& frame, ScenePlan
     const glm::mat4 world = Translate(position) * glm::mat4_cast(rotation);
     // The world has +z ahead of the camera; GL looks down -z.
     plan.view = Scale({1.f, 1.f, -1.f}) * glm::inverse(world);
-    const float aspect = plan.height > 0 ? static_cast<float>(plan.width) / static_cast<float>(plan.height) : 1.f;
-    plan.projection = glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
+    const float aspect
+        = plan.height > 0 ? static_cast<float>(plan.width) / static_cast<float>(plan.height) : 1.f;
+    plan.projection
+        = glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
     plan.cameraPosition = position;
     plan.cameraRight = rotation * Vec3(1.f, 0.f, 0.f);
     plan.cameraUp = rotation * Vec3(0.f, 1.f, 0.f);
@@ -238,7 +241,8 @@ void FramePlanner::PlanMeshes(const Platform::FrameDescription& frame)
             const Platform::FrameOutline& outline = frame.outlines[static_cast<std::size_t>(mesh.outline)];
             Instance hull = instance;
             hull.color = outline.color;
-            hull.shade = {0.f, kOutlineWidth + kOutlineDilate * std::clamp(outline.dilateShift, 0.f, 1.f), 0.f, 0.f};
+            hull.shade
+                = {0.f, kOutlineWidth + kOutlineDilate * std::clamp(outline.dilateShift, 0.f, 1.f), 0.f, 0.f};
             Bucket(Pass::Outline, shape).push_back(hull);
         }
     }
@@ -253,7 +257,8 @@ void FramePlanner::Gather(ScenePlan& plan)
                 continue;
             }
             plan.batches.push_back({static_cast<Pass>(pass), static_cast<Shape>(shape),
-                static_cast<std::uint32_t>(plan.instances.size()), static_cast<std::uint32_t>(bucket.size())});
+                static_cast<std::uint32_t>(plan.instances.size()),
+                static_cast<std::uint32_t>(bucket.size())});
             plan.instances.insert(plan.instances.end(), bucket.begin(), bucket.end());
         }
     }
@@ -275,7 +280,8 @@ void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, SceneP
     }
     const auto first = static_cast<std::uint32_t>(plan.screen.size());
     const glm::mat4 viewProjection = plan.projection * plan.view;
-    const float focal = plan.projection[1][1] * 0.5f * static_cast<float>(plan.height); // pixels per unit at depth 1
+    const float focal
+        = plan.projection[1][1] * 0.5f * static_cast<float>(plan.height); // pixels per unit at depth 1
     for (const Platform::Ui::WorldText& label : frame.ui.worldTexts) {
         if (label.text == nullptr || label.text->text.empty()) {
             continue;
@@ -307,7 +313,8 @@ void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& pl
         const Platform::Rect& r = item.rect;
         if (item.kind == Platform::Ui::DrawKind::Image) {
             const float fill = item.image != nullptr ? item.image->FillAmount() : 1.f;
-            const auto method = item.image != nullptr ? item.image->fillMethod : Platform::FillMethod::Horizontal;
+            const auto method
+                = item.image != nullptr ? item.image->fillMethod : Platform::FillMethod::Horizontal;
             if (fill <= 0.f) {
                 continue;
             }
@@ -323,7 +330,8 @@ void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& pl
                 break;
             }
         } else if (_glyphs != nullptr && item.text != nullptr && !item.text->text.empty()) {
-            _glyphs->AppendText(item.text->text, item.fontPixels, item.text->alignment, r, item.color, plan.screen);
+            _glyphs->AppendText(
+                item.text->text, item.fontPixels, item.text->alignment, r, item.color, plan.screen);
         }
     }
     const auto count = static_cast<std::uint32_t>(plan.screen.size()) - first;

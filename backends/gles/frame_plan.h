@@ -68,8 +68,7 @@ public:
     // Appends two triangles per glyph of text, pixelHeight tall, placed in
     // box by alignment.
     virtual void AppendText(std::string_view text, float pixelHeight, Platform::TextAlignment alignment,
-        const Platform::Rect& box, const Platform::Colour& color, std::vector<ScreenVertex>& out) const
-        = 0;
+        const Platform::Rect& box, const Platform::Colour& color, std::vector<ScreenVertex>& out) const = 0;
     // The atlas the quads sample: one byte of coverage per pixel. version
     // changes when the pixels do, so the renderer uploads only then.
     virtual const std::uint8_t* Atlas(int& width, int& height, std::uint64_t& version) const = 0;
@@ -107,7 +106,8 @@ struct ScenePlan {
 
 // Bends a world position the way the vertex stage does (sideways and down
 // with the square of the distance ahead of the camera).
-Platform::Vec3 BendPoint(const Platform::Vec3& world, const Platform::FrameBend& bend, const Platform::Vec3& camera);
+Platform::Vec3 BendPoint(
+    const Platform::Vec3& world, const Platform::FrameBend& bend, const Platform::Vec3& camera);
 
 class FramePlanner {
 public:

@@ -203,8 +203,8 @@ bool Compile(GLenum type, const char* source, GLuint& shader, std::string& error
 }
 
 template <typename Program>
-bool Link(Program& program, const char* vertex, const char* fragment, std::initializer_list<const char*> names,
-    std::string& error)
+bool Link(Program& program, const char* vertex, const char* fragment,
+    std::initializer_list<const char*> names, std::string& error)
 {
     GLuint vs = 0;
     GLuint fs = 0;
@@ -298,8 +298,9 @@ bool Renderer::Initialise(std::string& error)
             data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &shape.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-            data.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+            GL_STATIC_DRAW);
         shape.count = static_cast<GLsizei>(data.indices.size());
         constexpr GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
         glEnableVertexAttribArray(0);
@@ -479,8 +480,10 @@ void Renderer::DrawBatches()
             glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                 Offset(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
         }
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + offsetof(Instance, color)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + offsetof(Instance, shade)));
+        glVertexAttribPointer(
+            6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + offsetof(Instance, color)));
+        glVertexAttribPointer(
+            7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + offsetof(Instance, shade)));
         glDrawElementsInstanced(
             GL_TRIANGLES, shape.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.count));
         ++_drawCalls;
@@ -552,7 +555,8 @@ void Renderer::DrawScreen()
         if (draw.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(draw.clipRect.x), static_cast<GLint>(draw.clipRect.y),
-                static_cast<GLsizei>(draw.clipRect.width + 0.5f), static_cast<GLsizei>(draw.clipRect.height + 0.5f));
+                static_cast<GLsizei>(draw.clipRect.width + 0.5f),
+                static_cast<GLsizei>(draw.clipRect.height + 0.5f));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -571,6 +575,9 @@ bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
     height = _height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    while (glGetError() != GL_NO_ERROR) {
+        // An earlier draw's error is not the read's.
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     rgba.resize(bottomUp.size());

@@ -17,7 +17,9 @@ struct Builder {
     std::uint16_t Vertex(const Vec3& p, const Vec3& n)
     {
         const auto index = static_cast<std::uint16_t>(mesh.VertexCount());
-        mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        for (const float f : {p.x, p.y, p.z, n.x, n.y, n.z}) {
+            mesh.vertices.push_back(f);
+        }
         return index;
     }
     Vec3 Position(std::uint16_t i) const
@@ -39,7 +41,9 @@ struct Builder {
         if (glm::dot(face, normal) < 0.f) {
             std::swap(b, c);
         }
-        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+        mesh.indices.push_back(a);
+        mesh.indices.push_back(b);
+        mesh.indices.push_back(c);
     }
     void QuadFace(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
     {
@@ -95,7 +99,8 @@ struct Builder {
 };
 
 // Half a sphere of radius 0.5 centred at height y, upper or lower.
-void HalfSphere(float y, bool upper, std::vector<Platform::Vec2>& profile, std::vector<Platform::Vec2>& normals)
+void HalfSphere(
+    float y, bool upper, std::vector<Platform::Vec2>& profile, std::vector<Platform::Vec2>& normals)
 {
     for (int i = 0; i <= kRings; ++i) {
         const float t = static_cast<float>(upper ? i : kRings - i) / kRings; // 0 at the equator
@@ -158,8 +163,8 @@ MeshData BuildShape(Shape shape)
         break;
     case Shape::Plane: {
         const Vec3 up(0.f, 1.f, 0.f);
-        b.QuadFace(b.Vertex({-5.f, 0.f, -5.f}, up), b.Vertex({5.f, 0.f, -5.f}, up), b.Vertex({5.f, 0.f, 5.f}, up),
-            b.Vertex({-5.f, 0.f, 5.f}, up));
+        b.QuadFace(b.Vertex({-5.f, 0.f, -5.f}, up), b.Vertex({5.f, 0.f, -5.f}, up),
+            b.Vertex({5.f, 0.f, 5.f}, up), b.Vertex({-5.f, 0.f, 5.f}, up));
         break;
     }
     case Shape::Quad: {

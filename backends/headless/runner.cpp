@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "backends/common/analytics_file.h"
@@ -13,12 +14,14 @@
 namespace Ornel::Backends {
 namespace {
 
-// Records every sound in the trace, then hands it to the recording device
-// (which keeps no events: a long run would only grow it).
+// Records every sound in the trace, then hands it to the sound device, or
+// else to the recording device (which keeps no events: a long run would
+// only grow it).
 class TracingAudio : public Platform::IAudioDevice {
 public:
-    explicit TracingAudio(Trace& trace)
+    TracingAudio(Trace& trace, std::unique_ptr<Platform::IAudioDevice> device)
         : _trace(trace)
+        , _device(std::move(device))
     {
         _next.keepEvents = false;
     }
@@ -33,12 +36,17 @@ public:
                 {{"kind", kinds[static_cast<int>(e.kind)]}, {"source", e.source}, {"clip", e.clip},
                     {"volume", Round(e.volume)}, {"pitch", Round(e.pitch)}});
         }
-        _next.Submit(e);
+        if (_device) {
+            _device->Submit(e);
+        } else {
+            _next.Submit(e);
+        }
     }
 
 private:
     static double Round(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
     Trace& _trace;
+    std::unique_ptr<Platform::IAudioDevice> _device;
     Platform::RecordingAudioDevice _next;
 };
 
@@ -82,9 +90,10 @@ int UsageError(const std::string& message)
     return 2;
 }
 
-// Feeds this frame's scripted actions to the input.
-void FeedScript(
-    Platform::Engine& engine, const std::vector<ScriptAction>& script, std::size_t& next, int frame)
+// Feeds this frame's scripted actions to the input; a recorded frame time
+// replaces delta.
+void FeedScript(Platform::Engine& engine, const std::vector<ScriptAction>& script, std::size_t& next, int frame,
+    float& delta)
 {
     Platform::Input& input = engine.GetInput();
     while (next < script.size() && script[next].frame <= frame) {
@@ -125,6 +134,18 @@ void FeedScript(
             input.PushPointer(Platform::PointerAction::Kind::Up, centre);
             break;
         }
+        case Kind::Time:
+            delta = a.x;
+            break;
+        case Kind::Focus:
+            engine.SetFocus(a.on);
+            break;
+        case Kind::Screen:
+            input.SetScreenSize(static_cast<int>(a.x), static_cast<int>(a.y));
+            break;
+        case Kind::Quit:
+            engine.Quit();
+            break;
         }
     }
 }
@@ -136,10 +157,13 @@ HeadlessGame::HeadlessGame(const Options& options)
 {
 }
 
-std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::string& error)
+std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::string& error, SessionParts own)
 {
     std::unique_ptr<HeadlessGame> game(new HeadlessGame(options));
     SessionParts parts;
+    parts.renderer = std::move(own.renderer);
+    parts.haptics = std::move(own.haptics);
+    parts.web = std::move(own.web);
     std::unique_ptr<Platform::IAnalyticsTransport> analyticsFile;
     AnalyticsFile* analyticsWarnings = nullptr; // told the engine's log once there is one
     if (!options.prefs.empty()) {
@@ -169,7 +193,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
         trace.Record("log",
             {{"level", line.level == Platform::LogLevel::Warning ? "warning" : "info"}, {"text", line.text}});
     };
-    parts.audio = std::make_unique<TracingAudio>(trace);
+    parts.audio = std::make_unique<TracingAudio>(trace, std::move(own.audio));
     parts.analytics = std::make_unique<TracingAnalytics>(trace, std::move(analyticsFile));
 
     Content::ContentOptions content;
@@ -226,7 +250,7 @@ void HeadlessGame::Finish(int frames)
     std::fflush(stdout);
 }
 
-int RunHeadless(const Options& options)
+int RunGame(const Options& options, FrontEnd* frontEnd)
 {
     // Everything that can be refused is checked before the game starts.
     std::vector<ScriptAction> script;
@@ -241,26 +265,47 @@ int RunHeadless(const Options& options)
         }
     }
     std::string error;
-    std::unique_ptr<HeadlessGame> game = HeadlessGame::Create(options, error);
+    SessionParts own;
+    if (frontEnd != nullptr && !frontEnd->Prepare(own, error)) {
+        std::fprintf(stderr, "ornel: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<HeadlessGame> game = HeadlessGame::Create(options, error, std::move(own));
     if (!game) {
         return UsageError(error);
     }
     Platform::Engine& engine = game->GetEngine();
+    if (frontEnd != nullptr && !frontEnd->Begin(engine)) {
+        return 1;
+    }
     std::unique_ptr<Bot> bot = MakeBot(options.bot);
 
     // A run with no end given is a short demo.
     const bool endless = options.frames < 0 && options.levels < 0;
-    const int frameLimit = options.frames >= 0 ? options.frames : endless ? 600 : 200000 * options.levels;
+    const bool untilClosed = frontEnd != nullptr && frontEnd->PlaysUntilClosed();
+    const int frameLimit = options.frames >= 0 ? options.frames
+        : endless                              ? (untilClosed ? std::numeric_limits<int>::max() : 600)
+                                               : 200000 * options.levels;
     const float step = 1.f / static_cast<float>(options.fps);
     const RunStats& stats = game->Stats();
     std::size_t nextAction = 0;
     int frame = 0;
     for (; frame < frameLimit; ++frame) {
-        FeedScript(engine, script, nextAction, frame + 1);
+        float delta = step;
+        FeedScript(engine, script, nextAction, frame + 1, delta);
         if (bot) {
             bot->BeforeFrame(game->Context());
         }
-        game->GetSession().Frame(step);
+        if (frontEnd != nullptr && !frontEnd->BeforeFrame(engine, frame + 1, delta)) {
+            engine.Quit();
+        }
+        if (engine.QuitRequested()) {
+            break; // a quit before this frame: it does not run
+        }
+        game->GetSession().Frame(delta);
+        if (frontEnd != nullptr) {
+            frontEnd->AfterFrame(engine, frame + 1, game->GetSession().LastFrame());
+        }
         if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
             ++frame;
             break;
@@ -270,8 +315,11 @@ int RunHeadless(const Options& options)
             break;
         }
     }
+    // The game quits (and saves) before the front end closes its window.
+    engine.Quit();
+    const bool ended = frontEnd == nullptr || frontEnd->End(engine, frame);
     game->Finish(frame);
-    return 0;
+    return ended ? 0 : 1;
 }
 
 } // namespace Ornel::Backends

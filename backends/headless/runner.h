@@ -79,13 +79,40 @@ void ApplyCrowd(RunContext& context, Platform::Scene& scene);
 // Final indices, coins for the summary.
 void SummaryFields(RunContext& context, nlohmann::ordered_json& summary);
 
+// What surrounds the run where there is more than a fixed-step loop: the
+// window. It sees every frame but plays only through the engine's input.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Before the session exists: opens what it needs and gives its own
+    // parts (renderer, haptics, web opener, a sound device behind the
+    // trace's); false with a message ends the run with status 1.
+    virtual bool Prepare(SessionParts& parts, std::string& error) = 0;
+    // Once the first scene is open; false (with a message already given)
+    // ends the run with status 1.
+    virtual bool Begin(Platform::Engine& engine) = 0;
+    // Before each frame, after the script and the bot: pushes the window's
+    // input and may replace delta (the fixed or scripted step) with the
+    // measured one. False ends the run before this frame (the window closed).
+    virtual bool BeforeFrame(Platform::Engine& engine, int frame, float& delta) = 0;
+    // After each frame, with what it looked like.
+    virtual void AfterFrame(Platform::Engine& engine, int frame, const Platform::FrameDescription& description) = 0;
+    // A run given neither --frames nor --levels goes on until the front end
+    // stops it (true) or is a short demo (false).
+    virtual bool PlaysUntilClosed() const { return false; }
+    // After the last frame and the game's quit; false ends with status 1.
+    virtual bool End(Platform::Engine& engine, int frames) = 0;
+};
+
 // A session set up as a headless run: preferences from --prefs (memory
 // otherwise), analytics beside them, the trace and its hooks, the log on
 // standard output, the first scene opened. The frame loop is the caller's.
 class HeadlessGame {
 public:
     // None, with a message naming the problem, for a usage error.
-    static std::unique_ptr<HeadlessGame> Create(const Options& options, std::string& error);
+    // own: a front end's parts; its sound device, if any, plays behind the trace.
+    static std::unique_ptr<HeadlessGame> Create(
+        const Options& options, std::string& error, SessionParts own = {});
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -112,7 +139,12 @@ private:
     Platform::Connection _sceneHook;
 };
 
-// Runs the program; returns the exit status (2 for usage errors).
-int RunHeadless(const Options& options);
+// Runs the program; returns the exit status (2 for usage errors). With a
+// front end the same game runs inside it.
+int RunGame(const Options& options, FrontEnd* frontEnd);
+inline int RunHeadless(const Options& options)
+{
+    return RunGame(options, nullptr);
+}
 
 } // namespace Ornel::Backends

@@ -1,0 +1,287 @@
+#include "backends/desktop/desktop_front_end.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "backends/desktop/png.h"
+#include "backends/gles/gl.h"
+#include "platform/engine.h"
+
+namespace Ornel::Backends::Desktop {
+namespace {
+
+constexpr int kWindowWidth = 540; // portrait, screen coordinates
+constexpr int kWindowHeight = 960;
+
+void Complain(const std::string& message)
+{
+    std::fprintf(stderr, "ornel: %s\n", message.c_str());
+}
+
+// How to replay a recording: the options that shape the game, and headless.
+std::string ReplayHint(const Options& o, const std::string& path)
+{
+    std::string hint = "ornel --headless --input " + path + " --seed " + std::to_string(o.seed);
+    if (!o.scene.empty()) {
+        hint += " --scene " + o.scene;
+    }
+    if (o.crowd >= 0) {
+        hint += " --crowd " + std::to_string(o.crowd);
+    }
+    if (!o.prefs.empty()) {
+        hint += " --prefs COPY-OF-THE-STARTING-PREFS";
+    }
+    return hint;
+}
+
+} // namespace
+
+DesktopFrontEnd::DesktopFrontEnd(const Options& options, const Gles::IGlyphSource* glyphs)
+    : _options(options)
+    , _glyphs(glyphs)
+{
+}
+
+DesktopFrontEnd::~DesktopFrontEnd()
+{
+    if (_offscreen != 0 && _window.IsOpen()) {
+        glDeleteFramebuffers(1, &_offscreen);
+        glDeleteRenderbuffers(1, &_offscreenColour);
+        glDeleteRenderbuffers(1, &_offscreenDepth);
+    }
+}
+
+bool DesktopFrontEnd::Prepare(SessionParts& parts, std::string& error)
+{
+    WindowSettings settings;
+    if (Screenshotting()) {
+        _screenWidth = _options.screenGiven ? _options.width : kWindowWidth;
+        _screenHeight = _options.screenGiven ? _options.height : kWindowHeight;
+        // A small window: the picture itself is drawn offscreen at full size.
+        settings.width = std::min(_screenWidth, kWindowWidth);
+        settings.height = std::min(_screenHeight, kWindowHeight);
+        settings.vsync = false;
+    } else if (_options.screenGiven) {
+        settings.width = _options.width;
+        settings.height = _options.height;
+    }
+    if (!_window.Open(settings, *this, error)) {
+        return false;
+    }
+    auto renderer = std::make_unique<Gles::Renderer>(_glyphs);
+    if (!renderer->Initialise(error)) {
+        error = "cannot draw: " + error;
+        return false;
+    }
+    if (Screenshotting()) {
+        if (!MakeOffscreen(_screenWidth, _screenHeight)) {
+            error = "cannot make an offscreen picture of " + std::to_string(_screenWidth) + "x"
+                + std::to_string(_screenHeight) + " pixels";
+            return false;
+        }
+    } else {
+        _window.FramebufferSize(_screenWidth, _screenHeight);
+    }
+    _renderer = renderer.get();
+    _renderer->SetViewport(_screenWidth, _screenHeight);
+    parts.renderer = std::move(renderer);
+    parts.haptics = std::make_unique<DesktopHaptics>();
+    return true;
+}
+
+bool DesktopFrontEnd::Begin(Platform::Engine& engine)
+{
+    _engine = &engine;
+    engine.GetInput().SetScreenSize(_screenWidth, _screenHeight);
+    if (!_options.record.empty()) {
+        std::string error;
+        if (!_recorder.Open(_options.record, ReplayHint(_options, _options.record, _screenWidth, _screenHeight),
+                error)) {
+            Complain(error);
+            return false;
+        }
+        _recorder.Screen(1, _screenWidth, _screenHeight);
+    }
+    _lastFrame = _window.Now();
+    return true;
+}
+
+bool DesktopFrontEnd::MakeOffscreen(int width, int height)
+{
+    glGenFramebuffers(1, &_offscreen);
+    glBindFramebuffer(GL_FRAMEBUFFER, _offscreen);
+    glGenRenderbuffers(1, &_offscreenColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, _offscreenColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _offscreenColour);
+    glGenRenderbuffers(1, &_offscreenDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _offscreenDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _offscreenDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+bool DesktopFrontEnd::BeforeFrame(Platform::Engine& engine, int frame, float& delta)
+{
+    _frame = frame;
+    _window.PollEvents();
+    if (_window.CloseRequested()) {
+        _recorder.Quit(frame);
+        return false;
+    }
+    if (!Screenshotting()) {
+        int width = 0;
+        int height = 0;
+        _window.FramebufferSize(width, height);
+        if ((width != _screenWidth || height != _screenHeight) && width > 0 && height > 0) {
+            _screenWidth = width;
+            _screenHeight = height;
+            engine.GetInput().SetScreenSize(width, height);
+            _recorder.Screen(frame, width, height);
+        }
+        Pace(engine);
+        const double now = _window.Now();
+        if (frame > 1) {
+            delta = static_cast<float>(now - _lastFrame);
+        }
+        _lastFrame = now;
+    }
+    _recorder.Time(frame, delta);
+    // The session draws the frame into the picture or the window.
+    glBindFramebuffer(GL_FRAMEBUFFER, _offscreen);
+    _renderer->SetViewport(_screenWidth, _screenHeight);
+    return true;
+}
+
+// Vsync paces where the display has it; the game's own target rate caps
+// the rest (a display server without vsync would otherwise spin).
+void DesktopFrontEnd::Pace(Platform::Engine& engine)
+{
+    const int target = engine.TargetFrameRate();
+    if (target <= 0) {
+        return;
+    }
+    const double due = _lastFrame + 1.0 / target;
+    const double wait = due - _window.Now();
+    if (wait > 0.0 && wait < 1.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
+void DesktopFrontEnd::AfterFrame(Platform::Engine& engine, int frame, const Platform::FrameDescription& /*description*/)
+{
+    _recorder.Input(frame, engine.GetInput());
+    if (Screenshotting() && frame == _options.frames && !_saved) {
+        std::vector<std::uint8_t> pixels;
+        int width = 0;
+        int height = 0;
+        std::string error;
+        if (!_renderer->ReadPixels(pixels, width, height)) {
+            Complain("cannot read the frame back from the GL context");
+            _failed = true;
+        } else if (!WritePng(_options.screenshot, pixels, width, height, error)) {
+            Complain(error);
+            _failed = true;
+        } else {
+            _saved = true;
+        }
+    }
+    Present(_screenWidth, _screenHeight);
+}
+
+void DesktopFrontEnd::Present(int width, int height)
+{
+    if (_offscreen != 0) {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        _window.FramebufferSize(windowWidth, windowHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _offscreen);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(
+            0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    _window.SwapBuffers();
+}
+
+bool DesktopFrontEnd::PlaysUntilClosed() const
+{
+    return !Screenshotting();
+}
+
+bool DesktopFrontEnd::End(Platform::Engine& /*engine*/, int frames)
+{
+    bool ok = !_failed;
+    if (Screenshotting() && !_saved) {
+        Complain("the run ended after " + std::to_string(frames) + " frames, before frame "
+            + std::to_string(_options.frames) + ": no screenshot saved");
+        ok = false;
+    }
+    std::string error;
+    if (!_recorder.Close(error)) {
+        Complain(error);
+        ok = false;
+    }
+    // The window stays open until this front end goes: the session's
+    // renderer still needs its context to let go of its buffers.
+    _engine = nullptr;
+    return ok;
+}
+
+void DesktopFrontEnd::OnPointerDown(Platform::Vec2 pixels)
+{
+    if (_engine != nullptr && !Screenshotting()) {
+        _engine->GetInput().PushPointer(Platform::PointerAction::Kind::Down, pixels);
+    }
+}
+
+void DesktopFrontEnd::OnPointerMove(Platform::Vec2 pixels)
+{
+    if (_engine != nullptr && !Screenshotting()) {
+        _engine->GetInput().PushPointer(Platform::PointerAction::Kind::Move, pixels);
+    }
+}
+
+void DesktopFrontEnd::OnPointerUp(Platform::Vec2 pixels)
+{
+    if (_engine != nullptr && !Screenshotting()) {
+        _engine->GetInput().PushPointer(Platform::PointerAction::Kind::Up, pixels);
+    }
+}
+
+void DesktopFrontEnd::OnKey(const std::string& name)
+{
+    if (_engine != nullptr && !Screenshotting()) {
+        _engine->GetInput().PushKey(name);
+    }
+}
+
+void DesktopFrontEnd::OnFocus(bool focused)
+{
+    if (_engine == nullptr || Screenshotting()) {
+        return;
+    }
+    _engine->SetFocus(focused);
+    _recorder.Focus(_frame, focused); // before that frame runs
+}
+
+int RunDesktop(const Options& options)
+{
+    const std::string problem = Window::DisplayProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr,
+            "ornel: cannot open the game's window: %s.\n"
+            "Run it without a window with --headless, for example:\n"
+            "  ornel --headless --bot careful --levels 5\n"
+            "or give it a virtual display: xvfb-run -s '-screen 0 1280x1024x24' ornel ...\n",
+            problem.c_str());
+        return 2;
+    }
+    DesktopFrontEnd frontEnd(options);
+    return RunGame(options, &frontEnd);
+}
+
+} // namespace Ornel::Backends::Desktop
