@@ -7,6 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libopenal-dev
+  xvfb libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libx11-dev libxtst-dev
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
   emscripten node-acorn nodejs
 )

@@ -20,9 +20,10 @@ void Complain(const std::string& message)
 }
 
 // How to replay a recording: the options that shape the game, and headless.
-std::string ReplayHint(const Options& o, const std::string& path)
+std::string ReplayHint(const Options& o, const std::string& path, int width, int height)
 {
-    std::string hint = "ornel --headless --input " + path + " --seed " + std::to_string(o.seed);
+    std::string hint = "ornel --headless --input " + path + " --seed " + std::to_string(o.seed) + " --screen "
+        + std::to_string(width) + "x" + std::to_string(height);
     if (!o.scene.empty()) {
         hint += " --scene " + o.scene;
     }
@@ -130,6 +131,7 @@ bool DesktopFrontEnd::BeforeFrame(Platform::Engine& engine, int frame, float& de
     _window.PollEvents();
     if (_window.CloseRequested()) {
         _recorder.Quit(frame);
+        _quitRecorded = true;
         return false;
     }
     if (!Screenshotting()) {
@@ -219,6 +221,10 @@ bool DesktopFrontEnd::End(Platform::Engine& /*engine*/, int frames)
         Complain("the run ended after " + std::to_string(frames) + " frames, before frame "
             + std::to_string(_options.frames) + ": no screenshot saved");
         ok = false;
+    }
+    if (!_quitRecorded) {
+        // The replay stops where this run stopped, whatever stopped it.
+        _recorder.Quit(frames + 1);
     }
     std::string error;
     if (!_recorder.Close(error)) {

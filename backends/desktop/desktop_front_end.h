@@ -59,6 +59,7 @@ private:
     int _screenHeight = 0;
     double _lastFrame = 0.0;
     bool _saved = false;
+    bool _quitRecorded = false;
     bool _failed = false;
     unsigned _offscreen = 0; // framebuffer for screenshots
     unsigned _offscreenColour = 0;

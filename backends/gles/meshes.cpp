@@ -8,7 +8,7 @@ namespace {
 
 using Platform::Vec3;
 
-constexpr int kSegments = 18; // around the y axis
+constexpr int kSegments = 20; // around the y axis; a multiple of 4 reaches the full width
 constexpr int kRings = 8; // per half sphere
 
 struct Builder {

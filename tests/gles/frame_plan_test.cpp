@@ -1,0 +1,331 @@
+// The renderer's planning half: shapes, batching, figure poses, outlines,
+// the UI's fills and labels placed in the world. No GL context needed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "backends/gles/frame_plan.h"
+#include "backends/gles/meshes.h"
+#include "platform/engine.h"
+
+namespace {
+
+using namespace Ornel::Backends::Gles;
+using Platform::Colour;
+using Platform::Vec3;
+
+// A camera behind and above the origin looking down the track, as a level has it.
+Platform::FrameDescription Scene()
+{
+    Platform::FrameDescription frame;
+    Platform::FrameCamera camera;
+    camera.pose.position = {0.f, 9.f, -11.f};
+    camera.pose.rotation = glm::angleAxis(glm::radians(30.f), Vec3(1.f, 0.f, 0.f));
+    frame.cameras.push_back(camera);
+    frame.screenSize = {540.f, 960.f};
+    return frame;
+}
+
+Platform::FrameMesh Mesh(Platform::PrimitiveKind kind, const Vec3& at, const Colour& colour, int figure = -1)
+{
+    Platform::FrameMesh m;
+    m.primitive = kind;
+    m.pose.position = at;
+    m.color = colour;
+    m.figure = figure;
+    return m;
+}
+
+Vec3 Where(const Instance& instance, const Vec3& local = Vec3(0.f))
+{
+    return Vec3(instance.model * glm::vec4(local, 1.f));
+}
+
+const Batch* Find(const ScenePlan& plan, Pass pass, Shape shape)
+{
+    for (const Batch& b : plan.batches) {
+        if (b.pass == pass && b.shape == shape) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+TEST(Shapes, MatchTheEngineBoundsAndFaceOutwards)
+{
+    const std::pair<Shape, Platform::PrimitiveKind> cases[] = {
+        {Shape::Cube, Platform::PrimitiveKind::Cube},
+        {Shape::Sphere, Platform::PrimitiveKind::Sphere},
+        {Shape::Capsule, Platform::PrimitiveKind::Capsule},
+        {Shape::Cylinder, Platform::PrimitiveKind::Cylinder},
+        {Shape::Plane, Platform::PrimitiveKind::Plane},
+        {Shape::Quad, Platform::PrimitiveKind::Quad},
+    };
+    for (const auto& [shape, kind] : cases) {
+        const MeshData mesh = BuildShape(shape);
+        ASSERT_GT(mesh.indices.size(), 0u) << Platform::ToString(kind);
+        Vec3 lo(1e9f);
+        Vec3 hi(-1e9f);
+        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
+            const Vec3 p(mesh.vertices[v * 6], mesh.vertices[v * 6 + 1], mesh.vertices[v * 6 + 2]);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const Platform::Bounds bounds = Platform::PrimitiveBounds(kind);
+        EXPECT_NEAR(glm::length((hi - lo) - bounds.size), 0.f, 1e-4f) << Platform::ToString(kind);
+        // Every triangle's winding agrees with its normals, so one cull mode fits all.
+        for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+            auto pos = [&](std::size_t i) {
+                const std::size_t v = mesh.indices[i] * 6u;
+                return Vec3(mesh.vertices[v], mesh.vertices[v + 1], mesh.vertices[v + 2]);
+            };
+            const std::size_t n = mesh.indices[t] * 6u;
+            const Vec3 normal(mesh.vertices[n + 3], mesh.vertices[n + 4], mesh.vertices[n + 5]);
+            const Vec3 face = glm::cross(pos(t + 1) - pos(t), pos(t + 2) - pos(t));
+            EXPECT_GE(glm::dot(face, normal), -1e-6f) << Platform::ToString(kind) << " triangle " << t / 3;
+        }
+    }
+}
+
+TEST(FramePlan, AThousandRunnersCostTheSameHandfulOfDrawsAsOne)
+{
+    auto plan = [](int runners) {
+        Platform::FrameDescription frame = Scene();
+        frame.outlines.push_back({});
+        for (int i = 0; i < runners; ++i) {
+            Platform::FrameFigure figure;
+            figure.pose.position = {static_cast<float>(i % 20), 0.f, static_cast<float>(i / 20)};
+            figure.state = nullptr;
+            frame.figures.push_back(figure);
+            const Vec3 at = figure.pose.position;
+            frame.meshes.push_back(
+                Mesh(Platform::PrimitiveKind::Capsule, at + Vec3(0.f, 0.9f, 0.f), Colour::White(), i));
+            auto head = Mesh(Platform::PrimitiveKind::Sphere, at + Vec3(0.f, 1.85f, 0.f), Colour::Red(), i);
+            head.outline = i % 2 == 0 ? 0 : -1; // half of them scanned
+            frame.meshes.push_back(head);
+        }
+        FramePlanner planner;
+        ScenePlan out;
+        planner.Plan(frame, 540, 960, out);
+        return out;
+    };
+    const ScenePlan one = plan(1);
+    const ScenePlan crowd = plan(1000);
+    EXPECT_EQ(crowd.batches.size(), one.batches.size());
+    EXPECT_EQ(crowd.DrawCalls(), one.DrawCalls());
+    EXPECT_LE(crowd.DrawCalls(), 8);
+    // Torso, head, two legs, a shadow each, and a hull for every scanned head.
+    EXPECT_EQ(crowd.instances.size(), 1000u * 5u + 500u);
+    const Batch* legs = Find(crowd, Pass::Opaque, Shape::Capsule);
+    ASSERT_NE(legs, nullptr);
+    EXPECT_EQ(legs->count, 3000u);
+    // Passes come in drawing order, so the hulls and shadows land on finished figures.
+    EXPECT_TRUE(std::is_sorted(crowd.batches.begin(), crowd.batches.end(),
+        [](const Batch& a, const Batch& b) { return a.pass < b.pass; }));
+}
+
+TEST(FramePlan, FiguresFallForDieAndTurnOverForRoll)
+{
+    const std::string run = "Run";
+    const std::string die = "Die";
+    const std::string roll = "Roll";
+    struct Case {
+        const char* name;
+        const std::string* state;
+        float time;
+        float minHeadY, maxHeadY; // where the head (1.85 up when standing) ends
+    };
+    const Case cases[] = {
+        {"standing", &run, 0.2f, 1.84f, 1.86f},
+        {"just shot", &die, 0.f, 1.84f, 1.86f},
+        {"fallen", &die, 1.f, 0.f, 0.5f},
+        {"half a roll", &roll, 0.45f, -0.1f, 0.1f}, // upside down about the waist
+        {"roll done", &roll, 0.9f, 1.84f, 1.86f},
+    };
+    for (const Case& c : cases) {
+        Platform::FrameDescription frame = Scene();
+        Platform::FrameFigure figure;
+        figure.state = c.state;
+        figure.stateTime = c.time;
+        figure.speed = 1.f;
+        frame.figures.push_back(figure);
+        frame.meshes.push_back(Mesh(Platform::PrimitiveKind::Sphere, {0.f, 1.85f, 0.f}, Colour::Red(), 0));
+        FramePlanner planner;
+        ScenePlan plan;
+        planner.Plan(frame, 540, 960, plan);
+        const Batch* head = Find(plan, Pass::Opaque, Shape::Sphere);
+        ASSERT_NE(head, nullptr) << c.name;
+        const float y = Where(plan.instances[head->first]).y;
+        EXPECT_GE(y, c.minHeadY) << c.name;
+        EXPECT_LE(y, c.maxHeadY) << c.name;
+    }
+}
+
+TEST(FramePlan, LegsSwingWithSpeedAndStayStillAtRest)
+{
+    auto feet = [](float speed) {
+        Platform::FrameDescription frame = Scene();
+        const std::string run = "Run";
+        Platform::FrameFigure figure;
+        figure.state = &run;
+        figure.stateLength = 0.6f;
+        figure.stateTime = 0.15f; // a quarter of the cycle: legs apart
+        figure.speed = speed;
+        frame.figures.push_back(figure);
+        FramePlanner planner;
+        ScenePlan plan;
+        planner.Plan(frame, 540, 960, plan);
+        const Batch* legs = Find(plan, Pass::Opaque, Shape::Capsule);
+        EXPECT_NE(legs, nullptr);
+        // The bottom of each leg capsule.
+        const Vec3 a = Where(plan.instances[legs->first], {0.f, -1.f, 0.f});
+        const Vec3 b = Where(plan.instances[legs->first + 1], {0.f, -1.f, 0.f});
+        return std::make_pair(a, b);
+    };
+    const auto [restA, restB] = feet(0.f);
+    EXPECT_NEAR(restA.z, 0.f, 1e-4f);
+    EXPECT_NEAR(restB.z, 0.f, 1e-4f);
+    EXPECT_NEAR(restA.y, 0.f, 0.06f); // feet on the ground
+    const auto [runA, runB] = feet(1.f);
+    EXPECT_GT(std::fabs(runA.z - runB.z), 0.4f);
+    EXPECT_LT(runA.z * runB.z, 0.f); // one forward, one back
+}
+
+TEST(FramePlan, ClearShapesDrawAfterOpaqueOnesAndOutlinesFollowTheirMesh)
+{
+    Platform::FrameDescription frame = Scene();
+    frame.meshes.push_back(Mesh(Platform::PrimitiveKind::Cube, {0.f, 1.f, 5.f}, {0.7f, 0.85f, 1.f, 0.35f}));
+    frame.meshes.push_back(Mesh(Platform::PrimitiveKind::Cube, {0.f, 0.f, 0.f}, Colour::White()));
+    Platform::FrameOutline outline;
+    outline.color = {1.f, 0.2f, 0.15f, 1.f};
+    outline.dilateShift = 1.f;
+    frame.outlines.push_back(outline);
+    frame.meshes.back().outline = 0;
+    FramePlanner planner;
+    ScenePlan plan;
+    planner.Plan(frame, 540, 960, plan);
+    ASSERT_EQ(plan.batches.size(), 3u);
+    EXPECT_EQ(plan.batches[0].pass, Pass::Opaque);
+    EXPECT_EQ(plan.batches[1].pass, Pass::Outline);
+    EXPECT_EQ(plan.batches[2].pass, Pass::Transparent);
+    const Instance& hull = plan.instances[plan.batches[1].first];
+    EXPECT_EQ(hull.color, outline.color);
+    EXPECT_GT(hull.shade.y, 0.f);
+    EXPECT_EQ(hull.shade.x, 0.f); // flat, not lit
+}
+
+TEST(FramePlan, NoCameraDrawsOnlyTheUi)
+{
+    Platform::FrameDescription frame;
+    frame.meshes.push_back(Mesh(Platform::PrimitiveKind::Cube, {0.f, 0.f, 0.f}, Colour::White()));
+    FramePlanner planner;
+    ScenePlan plan;
+    planner.Plan(frame, 540, 960, plan);
+    EXPECT_FALSE(plan.hasCamera);
+    EXPECT_TRUE(plan.batches.empty());
+    EXPECT_EQ(plan.DrawCalls(), 0);
+}
+
+TEST(FramePlan, ImageFillsCutTheirRectangle)
+{
+    struct Case {
+        Platform::FillMethod method;
+        float fill;
+        float maxX, maxY; // the cut's far corner, 0 to 1 across the rectangle
+        bool drawn;
+    };
+    const Case cases[] = {
+        {Platform::FillMethod::Horizontal, 0.5f, 0.5f, 1.f, true},
+        {Platform::FillMethod::Vertical, 0.25f, 1.f, 0.25f, true},
+        {Platform::FillMethod::Horizontal, 0.f, 0.f, 0.f, false},
+        {Platform::FillMethod::Radial360, 0.25f, 1.f, 1.f, true}, // the top-right quarter
+    };
+    for (const Case& c : cases) {
+        Platform::Image image;
+        image.fillMethod = c.method;
+        image.SetFillAmount(c.fill);
+        Platform::FrameDescription frame;
+        Platform::Ui::DrawItem item;
+        item.kind = Platform::Ui::DrawKind::Image;
+        item.rect = {100.f, 200.f, 200.f, 100.f};
+        item.image = &image;
+        frame.ui.items.push_back(item);
+        FramePlanner planner;
+        ScenePlan plan;
+        planner.Plan(frame, 540, 960, plan);
+        if (!c.drawn) {
+            EXPECT_TRUE(plan.screen.empty()) << c.fill;
+            continue;
+        }
+        ASSERT_FALSE(plan.screen.empty());
+        float lx = 1e9f, ly = 1e9f, hx = -1e9f, hy = -1e9f;
+        for (const ScreenVertex& v : plan.screen) {
+            lx = std::min(lx, v.x);
+            ly = std::min(ly, v.y);
+            hx = std::max(hx, v.x);
+            hy = std::max(hy, v.y);
+        }
+        if (c.method == Platform::FillMethod::Radial360) {
+            EXPECT_NEAR(lx, 200.f, 0.5f); // from the centre
+            EXPECT_NEAR(ly, 250.f, 0.5f);
+        } else {
+            EXPECT_NEAR(lx, 100.f, 1e-3f);
+            EXPECT_NEAR(ly, 200.f, 1e-3f);
+        }
+        EXPECT_NEAR(hx, 100.f + 200.f * c.maxX, 0.5f);
+        EXPECT_NEAR(hy, 200.f + 100.f * c.maxY, 0.5f);
+    }
+}
+
+// Records where texts were asked to go.
+class BoxGlyphs : public IGlyphSource {
+public:
+    mutable std::vector<Platform::Rect> boxes;
+    mutable std::vector<float> heights;
+    void AppendText(std::string_view, float pixelHeight, Platform::TextAlignment, const Platform::Rect& box,
+        const Colour&, std::vector<ScreenVertex>& out) const override
+    {
+        boxes.push_back(box);
+        heights.push_back(pixelHeight);
+        out.resize(out.size() + 6);
+    }
+    const std::uint8_t* Atlas(int&, int&, std::uint64_t&) const override { return nullptr; }
+};
+
+TEST(FramePlan, WorldLabelsSitWhereTheCameraSeesThemAndShrinkWithDistance)
+{
+    Platform::FrameDescription frame = Scene();
+    Platform::Engine engine;
+    auto& label = engine.CreateObject("Number").AddComponent<Platform::TextLabel>();
+    label.text = "7";
+    label.fontSize = 0.6f;
+    label.inWorld = true;
+    Platform::Ui::WorldText near;
+    near.text = &label;
+    near.position = {0.f, 2.5f, 0.f};
+    Platform::Ui::WorldText far = near;
+    far.position = {0.f, 2.5f, 40.f};
+    Platform::Ui::WorldText behind = near;
+    behind.position = {0.f, 2.5f, -30.f};
+    frame.ui.worldTexts = {near, far, behind};
+    BoxGlyphs glyphs;
+    FramePlanner planner(&glyphs);
+    ScenePlan plan;
+    planner.Plan(frame, 540, 960, plan);
+    ASSERT_EQ(glyphs.boxes.size(), 2u); // the one behind the camera is left out
+    EXPECT_NEAR(glyphs.boxes[0].Centre().x, 270.f, 0.5f); // on the centre line
+    EXPECT_GT(glyphs.boxes[1].Centre().y, glyphs.boxes[0].Centre().y); // further up the screen
+    EXPECT_GT(glyphs.heights[0], glyphs.heights[1]);
+
+    // Bent sideways, the far label moves right and the near one (before the bend starts) stays.
+    frame.bend = {true, 1.f, 0.f, 15.f};
+    glyphs.boxes.clear();
+    planner.Plan(frame, 540, 960, plan);
+    ASSERT_EQ(glyphs.boxes.size(), 2u);
+    EXPECT_NEAR(glyphs.boxes[0].Centre().x, 270.f, 0.5f);
+    EXPECT_GT(glyphs.boxes[1].Centre().x, 280.f);
+}
+
+} // namespace
