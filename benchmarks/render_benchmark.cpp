@@ -97,7 +97,7 @@ class NoInput : public Backends::Desktop::IWindowListener {
     void OnPointerDown(Platform::Vec2) override { }
     void OnPointerMove(Platform::Vec2) override { }
     void OnPointerUp(Platform::Vec2) override { }
-    void OnKey(const std::string&) override { }
+    void OnKey(const std::string&, bool) override { }
     void OnFocus(bool) override { }
 };
 

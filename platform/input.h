@@ -61,18 +61,19 @@ public:
 
     // This frame's pointer actions, in order, for the event system.
     const std::vector<PointerAction>& Actions() const { return _current; }
-    // This frame's key presses, in order.
-    const std::vector<std::string>& Keys() const { return _keys; }
+    // A key going down or coming up, as pushed.
+    struct KeyEvent {
+        std::string name;
+        bool down;
+    };
+    // What was pushed for the next frame, in order (a recording takes it).
+    const std::vector<PointerAction>& QueuedPointers() const { return _queued; }
+    const std::vector<KeyEvent>& QueuedKeys() const { return _queuedKeys; }
 
     // Engine side: makes the queued input this frame's.
     void BeginFrame();
 
 private:
-    struct KeyEvent {
-        std::string name;
-        bool down;
-    };
-
     std::vector<PointerAction> _queued;
     std::vector<PointerAction> _current;
     std::vector<KeyEvent> _queuedKeys;

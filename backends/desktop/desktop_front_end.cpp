@@ -97,8 +97,8 @@ bool DesktopFrontEnd::Begin(Platform::Engine& engine)
     engine.GetInput().SetScreenSize(_screenWidth, _screenHeight);
     if (!_options.record.empty()) {
         std::string error;
-        if (!_recorder.Open(_options.record, ReplayHint(_options, _options.record, _screenWidth, _screenHeight),
-                error)) {
+        if (!_recorder.Open(
+                _options.record, ReplayHint(_options, _options.record, _screenWidth, _screenHeight), error)) {
             Complain(error);
             return false;
         }
@@ -152,6 +152,8 @@ bool DesktopFrontEnd::BeforeFrame(Platform::Engine& engine, int frame, float& de
         _lastFrame = now;
     }
     _recorder.Time(frame, delta);
+    // Everything this frame takes, from the script, the bot and the window.
+    _recorder.Input(frame, engine.GetInput());
     // The session draws the frame into the picture or the window.
     glBindFramebuffer(GL_FRAMEBUFFER, _offscreen);
     _renderer->SetViewport(_screenWidth, _screenHeight);
@@ -173,9 +175,9 @@ void DesktopFrontEnd::Pace(Platform::Engine& engine)
     }
 }
 
-void DesktopFrontEnd::AfterFrame(Platform::Engine& engine, int frame, const Platform::FrameDescription& /*description*/)
+void DesktopFrontEnd::AfterFrame(
+    Platform::Engine& /*engine*/, int frame, const Platform::FrameDescription& /*description*/)
 {
-    _recorder.Input(frame, engine.GetInput());
     if (Screenshotting() && frame == _options.frames && !_saved) {
         std::vector<std::uint8_t> pixels;
         int width = 0;
@@ -258,10 +260,15 @@ void DesktopFrontEnd::OnPointerUp(Platform::Vec2 pixels)
     }
 }
 
-void DesktopFrontEnd::OnKey(const std::string& name)
+void DesktopFrontEnd::OnKey(const std::string& name, bool down)
 {
-    if (_engine != nullptr && !Screenshotting()) {
-        _engine->GetInput().PushKey(name);
+    if (_engine == nullptr || Screenshotting()) {
+        return;
+    }
+    if (down) {
+        _engine->GetInput().PushKeyDown(name);
+    } else {
+        _engine->GetInput().PushKeyUp(name);
     }
 }
 

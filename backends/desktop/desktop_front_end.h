@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/options.h"
 #include "backends/desktop/desktop_haptics.h"
 #include "backends/desktop/recorder.h"
 #include "backends/desktop/window.h"
 #include "backends/gles/gles_renderer.h"
-#include "backends/common/options.h"
 #include "backends/headless/runner.h"
 
 namespace Ornel::Backends::Desktop {
@@ -40,7 +40,7 @@ private:
     void OnPointerDown(Platform::Vec2 pixels) override;
     void OnPointerMove(Platform::Vec2 pixels) override;
     void OnPointerUp(Platform::Vec2 pixels) override;
-    void OnKey(const std::string& name) override;
+    void OnKey(const std::string& name, bool down) override;
     void OnFocus(bool focused) override;
 
     bool Screenshotting() const { return !_options.screenshot.empty(); }

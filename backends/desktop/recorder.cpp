@@ -54,16 +54,15 @@ void Recorder::Input(int frame, const Platform::Input& input)
     if (_file == nullptr) {
         return;
     }
-    for (const Platform::PointerAction& a : input.Actions()) {
-        const char* verb = a.kind == Platform::PointerAction::Kind::Down ? "down"
-            : a.kind == Platform::PointerAction::Kind::Move              ? "move"
-                                                                         : "up";
-        _failed |= std::fprintf(_file, "%d %s %.9g %.9g\n", frame, verb, static_cast<double>(a.position.x),
-                       static_cast<double>(a.position.y))
+    static const char* verbs[] = {"down", "move", "up", "cancel"};
+    for (const Platform::PointerAction& a : input.QueuedPointers()) {
+        _failed |= std::fprintf(_file, "%d %s %.9g %.9g\n", frame, verbs[static_cast<int>(a.kind)],
+                       static_cast<double>(a.position.x), static_cast<double>(a.position.y))
             < 0;
     }
-    for (const std::string& key : input.Keys()) {
-        _failed |= std::fprintf(_file, "%d key %s\n", frame, key.c_str()) < 0;
+    for (const Platform::Input::KeyEvent& key : input.QueuedKeys()) {
+        _failed
+            |= std::fprintf(_file, "%d %s %s\n", frame, key.down ? "keydown" : "keyup", key.name.c_str()) < 0;
     }
 }
 

@@ -26,7 +26,7 @@ public:
     void Focus(int frame, bool on);
     void Screen(int frame, int width, int height);
     void Quit(int frame);
-    // The pointer actions and keys the engine took in that frame.
+    // The pointer actions and keys pushed for that frame, in order.
     void Input(int frame, const Platform::Input& input);
 
     // Flushes and closes; false when something could not be written.

@@ -156,12 +156,13 @@ void Window::OnCursor(GLFWwindow* window, double x, double y)
 void Window::OnKeyEvent(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
 {
     Window* self = Self(window);
-    if (self == nullptr || self->_listener == nullptr || action != GLFW_PRESS) {
+    // Repeats are not new presses.
+    if (self == nullptr || self->_listener == nullptr || action == GLFW_REPEAT) {
         return;
     }
     const std::string name = KeyName(key);
     if (!name.empty()) {
-        self->_listener->OnKey(name);
+        self->_listener->OnKey(name, action == GLFW_PRESS);
     }
 }
 

@@ -21,7 +21,7 @@ public:
     virtual void OnPointerDown(Platform::Vec2 pixels) = 0;
     virtual void OnPointerMove(Platform::Vec2 pixels) = 0; // only while held
     virtual void OnPointerUp(Platform::Vec2 pixels) = 0;
-    virtual void OnKey(const std::string& name) = 0; // presses, by the engine's key names
+    virtual void OnKey(const std::string& name, bool down) = 0; // by the engine's key names
     virtual void OnFocus(bool focused) = 0;
 };
 

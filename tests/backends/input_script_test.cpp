@@ -57,4 +57,61 @@ TEST(InputScript, AMalformedLineIsNamed)
     }
 }
 
+// What a recording adds.
+TEST(InputScript, ARecordingsLinesReadBackExactly)
+{
+    const char* text = "# recorded\n"
+                       "1 screen 540 960\n"
+                       "1 time 0.0166666675\n"
+                       "3 focus off\n"
+                       "3 down 282.5 208\n"
+                       "4 cancel 282.5 208\n"
+                       "5 keydown Space\n"
+                       "6 keyup Space\n"
+                       "9 quit\n"
+                       "2 time 0.026345294\n";
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(text, actions, error)) << error;
+    ASSERT_EQ(actions.size(), 9u);
+    // In frame order, lines of one frame as written.
+    EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Screen);
+    EXPECT_EQ(actions[0].x, 540.f);
+    EXPECT_EQ(actions[0].y, 960.f);
+    EXPECT_EQ(actions[1].kind, ScriptAction::Kind::Time);
+    EXPECT_EQ(actions[1].x, 0.0166666675f); // nine digits bring the recorded float back bit for bit
+    EXPECT_EQ(actions[2].frame, 2);
+    EXPECT_EQ(actions[2].x, 0.026345294f);
+    EXPECT_EQ(actions[3].kind, ScriptAction::Kind::Focus);
+    EXPECT_FALSE(actions[3].on);
+    EXPECT_EQ(actions[4].kind, ScriptAction::Kind::Down);
+    EXPECT_EQ(actions[5].kind, ScriptAction::Kind::Cancel);
+    EXPECT_EQ(actions[6].kind, ScriptAction::Kind::KeyDown);
+    EXPECT_EQ(actions[6].name, "Space");
+    EXPECT_EQ(actions[7].kind, ScriptAction::Kind::KeyUp);
+    EXPECT_EQ(actions[8].kind, ScriptAction::Kind::Quit);
+}
+
+TEST(InputScript, MalformedRecordedLinesAreRefusedWithTheirNumber)
+{
+    const char* cases[] = {
+        "1 time -0.5",
+        "1 time soon",
+        "1 focus maybe",
+        "1 screen 0 960",
+        "1 screen 540",
+        "1 screen 99999 10",
+        "1 quit now",
+        "1 keydown",
+        "1 cancel 3",
+    };
+    for (const char* line : cases) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        const std::string text = std::string("0 down 1 1\n") + line + "\n";
+        EXPECT_FALSE(ParseInputScript(text, actions, error)) << line;
+        EXPECT_EQ(error.rfind("line 2:", 0), 0u) << line << ": " << error;
+    }
+}
+
 } // namespace
