@@ -8,11 +8,7 @@
 
 #include "backends/desktop/window.h"
 #include "backends/gles/gles_renderer.h"
-#include "backends/headless/bots.h"
-#include "backends/headless/runner.h"
-#include "content/scenes.h"
-#include "content/world_content.h"
-#include "level/level_manager.h"
+#include "level_run.h"
 #include "platform/engine.h"
 #include "platform/frame.h"
 
@@ -20,42 +16,8 @@ namespace {
 
 using namespace Ornel;
 
-constexpr float kStep = 1.f / 60.f;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-// A level in play, a second into its first run.
-struct PlayingLevel {
-    Platform::Engine engine {Platform::Devices {}, 1};
-    Backends::Trace trace; // not opened: records nothing
-    Backends::RunStats stats;
-    Backends::Options options;
-    Backends::RunContext context {engine, trace, stats, options};
-    Backends::CarefulBot bot;
-
-    bool Start()
-    {
-        engine.GetInput().SetScreenSize(kWidth, kHeight);
-        Content::RegisterScenes(engine);
-        bot.handOverSeconds = 1e9f;
-        engine.Scenes().LoadScene(0);
-        for (int f = 0; f < 900; ++f) {
-            Step();
-            auto* level = Core::LevelManager::Instance;
-            if (level != nullptr && level->IsGameOn() && f > 60) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void Step()
-    {
-        bot.BeforeFrame(context);
-        engine.Frame(kStep);
-        const Platform::Time& time = engine.GetTime();
-        engine.GetDrawables().Step(time.deltaTime, time.unscaledDeltaTime, engine.GetRenderSettings());
-    }
-};
 
 void Report(benchmark::State& state, const Backends::Gles::ScenePlan& plan, int crowd)
 {
@@ -67,27 +29,24 @@ void Report(benchmark::State& state, const Backends::Gles::ScenePlan& plan, int 
 void BM_DescribeAndPlanFrame(benchmark::State& state)
 {
     const int crowd = static_cast<int>(state.range(0)); // negative: as designed
-    Content::SetCrowdOverride(crowd);
-    {
-        PlayingLevel level;
-        if (!level.Start()) {
-            state.SkipWithError("the level did not start");
-        } else {
-            Platform::FrameDescription description;
-            Backends::Gles::FramePlanner planner;
-            Backends::Gles::ScenePlan plan;
-            for (auto _ : state) {
-                state.PauseTiming();
-                level.Step();
-                state.ResumeTiming();
-                Platform::DescribeFrame(level.engine, description);
-                planner.Plan(description, kWidth, kHeight, plan);
-                benchmark::DoNotOptimize(plan.instances.data());
-            }
-            Report(state, plan, crowd);
-        }
+    Bench::LevelRun level(crowd);
+    level.GetEngine().GetInput().SetScreenSize(kWidth, kHeight);
+    if (!level.StartLevel()) {
+        state.SkipWithError("the level did not start");
+        return;
     }
-    Content::SetCrowdOverride(-1);
+    Platform::FrameDescription description;
+    Backends::Gles::FramePlanner planner;
+    Backends::Gles::ScenePlan plan;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.Frame();
+        state.ResumeTiming();
+        Platform::DescribeFrame(level.GetEngine(), description);
+        planner.Plan(description, kWidth, kHeight, plan);
+        benchmark::DoNotOptimize(plan.instances.data());
+    }
+    Report(state, plan, crowd);
 }
 BENCHMARK(BM_DescribeAndPlanFrame)->Arg(-1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -125,26 +84,23 @@ void BM_DescribeAndSubmitFrame(benchmark::State& state)
     }
     renderer.SetViewport(kWidth, kHeight);
     const int crowd = static_cast<int>(state.range(0));
-    Content::SetCrowdOverride(crowd);
-    {
-        PlayingLevel level;
-        if (!level.Start()) {
-            state.SkipWithError("the level did not start");
-        } else {
-            Platform::FrameDescription description;
-            for (auto _ : state) {
-                state.PauseTiming();
-                level.Step();
-                glFinish(); // the last frame's drawing is not this one's cost
-                state.ResumeTiming();
-                Platform::DescribeFrame(level.engine, description);
-                renderer.Render(description);
-            }
-            Report(state, renderer.LastPlan(), crowd);
-            state.counters["drawCalls"] = renderer.DrawCalls();
-        }
+    Bench::LevelRun level(crowd);
+    level.GetEngine().GetInput().SetScreenSize(kWidth, kHeight);
+    if (!level.StartLevel()) {
+        state.SkipWithError("the level did not start");
+        return;
     }
-    Content::SetCrowdOverride(-1);
+    Platform::FrameDescription description;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.Frame();
+        glFinish(); // the last frame's drawing is not this one's cost
+        state.ResumeTiming();
+        Platform::DescribeFrame(level.GetEngine(), description);
+        renderer.Render(description);
+    }
+    Report(state, renderer.LastPlan(), crowd);
+    state.counters["drawCalls"] = renderer.DrawCalls();
 }
 BENCHMARK(BM_DescribeAndSubmitFrame)->Arg(-1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
