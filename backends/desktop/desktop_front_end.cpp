@@ -6,6 +6,8 @@
 
 #include "backends/desktop/png.h"
 #include "backends/gles/gl.h"
+#include "backends/openal/openal_audio.h"
+#include "backends/system/web_opener.h"
 #include "platform/engine.h"
 
 namespace Ornel::Backends::Desktop {
@@ -38,10 +40,10 @@ std::string ReplayHint(const Options& o, const std::string& path, int width, int
 
 } // namespace
 
-DesktopFrontEnd::DesktopFrontEnd(const Options& options, const Gles::IGlyphSource* glyphs)
+DesktopFrontEnd::DesktopFrontEnd(const Options& options)
     : _options(options)
-    , _glyphs(glyphs)
 {
+    _deviceLog.AddSink([](const Platform::LogLine& line) { Complain(line.text); });
 }
 
 DesktopFrontEnd::~DesktopFrontEnd()
@@ -70,7 +72,7 @@ bool DesktopFrontEnd::Prepare(SessionParts& parts, std::string& error)
     if (!_window.Open(settings, *this, error)) {
         return false;
     }
-    auto renderer = std::make_unique<Gles::Renderer>(_glyphs);
+    auto renderer = std::make_unique<Gles::Renderer>();
     if (!renderer->Initialise(error)) {
         error = "cannot draw: " + error;
         return false;
@@ -88,6 +90,11 @@ bool DesktopFrontEnd::Prepare(SessionParts& parts, std::string& error)
     _renderer->SetViewport(_screenWidth, _screenHeight);
     parts.renderer = std::move(renderer);
     parts.haptics = std::make_unique<DesktopHaptics>();
+    parts.web = std::make_unique<DesktopWebOpener>(_deviceLog);
+    if (!Screenshotting()) {
+        // A picture needs no sound; a game played in the window does.
+        parts.audio = OpenAudioDevice(_deviceLog);
+    }
     return true;
 }
 

@@ -7,8 +7,8 @@
 // pixels, so the saved frame does not depend on the machine's speed or
 // on the window's size.
 //
-// What it cannot do: vibrate (a logged no-op) and play sound until a sound
-// device is given (the recorder behind the trace takes every sound).
+// What it cannot do: vibrate (a logged no-op). Without a sound device it
+// plays silent after one warning.
 
 #include <memory>
 #include <string>
@@ -20,12 +20,13 @@
 #include "backends/desktop/window.h"
 #include "backends/gles/gles_renderer.h"
 #include "backends/headless/runner.h"
+#include "platform/log.h"
 
 namespace Ornel::Backends::Desktop {
 
 class DesktopFrontEnd : public FrontEnd, private IWindowListener {
 public:
-    explicit DesktopFrontEnd(const Options& options, const Gles::IGlyphSource* glyphs = nullptr);
+    explicit DesktopFrontEnd(const Options& options);
     ~DesktopFrontEnd() override;
 
     bool Prepare(SessionParts& parts, std::string& error) override;
@@ -49,8 +50,11 @@ private:
     void Pace(Platform::Engine& engine);
 
     const Options& _options;
+    // The devices' own warnings (no sound device, a refused address) go to
+    // standard error, not into the game's log and trace: a replay has no
+    // such devices and must trace the same game.
+    Platform::Log _deviceLog;
     Window _window;
-    const Gles::IGlyphSource* _glyphs;
     Gles::Renderer* _renderer = nullptr; // the session's
     Recorder _recorder;
     Platform::Engine* _engine = nullptr;

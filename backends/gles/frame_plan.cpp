@@ -69,17 +69,31 @@ glm::mat4 FigureMotion(const Platform::FrameFigure& figure)
     return glm::mat4(1.f);
 }
 
-void AppendQuad(std::vector<ScreenVertex>& out, float x0, float y0, float x1, float y1, const Colour& c)
+ScreenVertex At(const Platform::Vec2& p, float u, float v, const Colour& c, float textured)
 {
-    const ScreenVertex a {x0, y0, 0.f, 0.f, c.r, c.g, c.b, c.a, 0.f};
-    ScreenVertex b = a;
-    b.x = x1;
-    ScreenVertex d = a;
-    d.y = y1;
-    ScreenVertex e = a;
-    e.x = x1;
-    e.y = y1;
-    out.insert(out.end(), {a, b, e, a, e, d});
+    return {p.x, p.y, u, v, c.r, c.g, c.b, c.a, textured};
+}
+
+// Corners bottom left, bottom right, top right, top left; atlas v runs down
+// from the top row.
+void AppendGlyph(std::vector<ScreenVertex>& out, const Platform::Vec2 (&p)[4],
+    const Platform::Ui::DrawGlyph& g, const Colour& c)
+{
+    const ScreenVertex bl = At(p[0], g.uvMin.x, g.uvMax.y, c, 1.f);
+    const ScreenVertex br = At(p[1], g.uvMax.x, g.uvMax.y, c, 1.f);
+    const ScreenVertex tr = At(p[2], g.uvMax.x, g.uvMin.y, c, 1.f);
+    const ScreenVertex tl = At(p[3], g.uvMin.x, g.uvMin.y, c, 1.f);
+    out.insert(out.end(), {bl, br, tr, bl, tr, tl});
+}
+
+// A plain quad through four corners.
+void AppendCorners(std::vector<ScreenVertex>& out, const Platform::Vec2 (&p)[4], const Colour& c)
+{
+    const ScreenVertex a = At(p[0], 0.f, 0.f, c, 0.f);
+    const ScreenVertex b = At(p[1], 0.f, 0.f, c, 0.f);
+    const ScreenVertex d = At(p[2], 0.f, 0.f, c, 0.f);
+    const ScreenVertex e = At(p[3], 0.f, 0.f, c, 0.f);
+    out.insert(out.end(), {a, b, d, a, d, e});
 }
 
 // A pie from the top, clockwise, for a radial fill.
@@ -132,6 +146,7 @@ void FramePlanner::Plan(const Platform::FrameDescription& frame, int width, int 
     plan.particles.clear();
     plan.screen.clear();
     plan.screenDraws.clear();
+    plan.font = frame.ui.font;
     for (auto& bucket : _buckets) {
         bucket.clear();
     }
@@ -275,30 +290,63 @@ void FramePlanner::PlanParticles(const Platform::FrameDescription& frame, SceneP
 
 void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, ScenePlan& plan) const
 {
-    if (_glyphs == nullptr || frame.ui.worldTexts.empty()) {
+    const Platform::Ui::DrawList& ui = frame.ui;
+    if (ui.worldTexts.empty()) {
         return;
     }
     const auto first = static_cast<std::uint32_t>(plan.screen.size());
     const glm::mat4 viewProjection = plan.projection * plan.view;
     const float focal
         = plan.projection[1][1] * 0.5f * static_cast<float>(plan.height); // pixels per unit at depth 1
-    for (const Platform::Ui::WorldText& label : frame.ui.worldTexts) {
-        if (label.text == nullptr || label.text->text.empty()) {
+    const Colour shadow {0.f, 0.f, 0.f, 0.55f};
+    for (const Platform::Ui::WorldText& label : ui.worldTexts) {
+        if (label.text == nullptr || label.glyphCount == 0
+            || label.firstGlyph + label.glyphCount > ui.worldGlyphs.size()) {
             continue;
         }
         const Vec3 at = BendPoint(label.position, plan.bend, plan.cameraPosition);
-        const glm::vec4 clip = viewProjection * glm::vec4(at, 1.f);
-        if (clip.w <= 0.01f) {
-            continue; // behind the camera
+        const glm::vec4 centre = viewProjection * glm::vec4(at, 1.f);
+        if (centre.w <= 0.1f || label.text->fontSize * label.scale.y * focal / centre.w < 4.f) {
+            continue; // behind the camera, or too small to read
         }
-        const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(plan.width);
-        const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(plan.height);
-        const float pixels = label.text->fontSize * label.scale.y * focal / clip.w;
-        if (pixels < 3.f) {
-            continue; // too far to read
+        // Turned to face the camera, so a number reads the right way round
+        // whichever way its runner faces.
+        const Vec3 right = plan.cameraRight * label.scale.x;
+        const Vec3 up = plan.cameraUp * label.scale.y;
+        auto project = [&](const Platform::Vec2& local, Platform::Vec2& screen) {
+            const Vec3 world
+                = BendPoint(label.position + right * local.x + up * local.y, plan.bend, plan.cameraPosition);
+            const glm::vec4 clip = viewProjection * glm::vec4(world, 1.f);
+            if (clip.w <= 0.1f) {
+                return false;
+            }
+            screen = {(clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(plan.width),
+                (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(plan.height)};
+            return true;
+        };
+        const std::size_t labelStart = plan.screen.size();
+        bool visible = true;
+        for (std::uint32_t i = 0; i < label.glyphCount && visible; ++i) {
+            const Platform::Ui::DrawGlyph& g = ui.worldGlyphs[label.firstGlyph + i];
+            Platform::Vec2 p[4];
+            for (int k = 0; k < 4 && visible; ++k) {
+                visible = project(g.corners[k], p[k]);
+            }
+            if (!visible) {
+                break;
+            }
+            // A soft drop shadow keeps light numbers readable on a light road.
+            const float drop = std::max(1.f, (p[2].y - p[1].y) * 0.08f);
+            Platform::Vec2 s[4] = {p[0], p[1], p[2], p[3]};
+            for (Platform::Vec2& v : s) {
+                v += Platform::Vec2(drop, -drop);
+            }
+            AppendGlyph(plan.screen, s, g, {shadow.r, shadow.g, shadow.b, shadow.a * label.color.a});
+            AppendGlyph(plan.screen, p, g, label.color);
         }
-        const Platform::Rect box {x - 4.f * pixels, y - pixels, 8.f * pixels, 2.f * pixels};
-        _glyphs->AppendText(label.text->text, pixels, label.text->alignment, box, label.color, plan.screen);
+        if (!visible) {
+            plan.screen.resize(labelStart);
+        }
     }
     const auto count = static_cast<std::uint32_t>(plan.screen.size()) - first;
     if (count > 0) {
@@ -308,9 +356,23 @@ void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, SceneP
 
 void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& plan) const
 {
-    auto first = static_cast<std::uint32_t>(plan.screen.size());
-    for (const Platform::Ui::DrawItem& item : frame.ui.items) {
-        const Platform::Rect& r = item.rect;
+    const Platform::Ui::DrawList& ui = frame.ui;
+    // One run of triangles while the clip stays the same.
+    auto open = [&plan](bool clip, const Platform::Rect& rect) {
+        ScreenDraw& last = plan.screenDraws.back();
+        if (last.count == 0) {
+            last.clip = clip;
+            last.clipRect = rect;
+            return;
+        }
+        if (last.clip != clip || (clip && !(last.clipRect == rect))) {
+            plan.screenDraws.push_back({static_cast<std::uint32_t>(plan.screen.size()), 0, clip, rect});
+        }
+    };
+    plan.screenDraws.push_back({static_cast<std::uint32_t>(plan.screen.size()), 0, false, {}});
+    for (const Platform::Ui::DrawItem& item : ui.items) {
+        const std::size_t before = plan.screen.size();
+        open(item.clipped, item.clip);
         if (item.kind == Platform::Ui::DrawKind::Image) {
             const float fill = item.image != nullptr ? item.image->FillAmount() : 1.f;
             const auto method
@@ -318,25 +380,33 @@ void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& pl
             if (fill <= 0.f) {
                 continue;
             }
+            const Platform::Vec2(&c)[4] = item.corners;
+            Platform::Vec2 cut[4] = {c[0], c[1], c[2], c[3]};
             switch (method) {
-            case Platform::FillMethod::Horizontal:
-                AppendQuad(plan.screen, r.x, r.y, r.x + r.width * fill, r.y + r.height, item.color);
+            case Platform::FillMethod::Horizontal: // from the left edge
+                cut[1] = c[0] + (c[1] - c[0]) * fill;
+                cut[2] = c[3] + (c[2] - c[3]) * fill;
+                AppendCorners(plan.screen, cut, item.color);
                 break;
-            case Platform::FillMethod::Vertical:
-                AppendQuad(plan.screen, r.x, r.y, r.x + r.width, r.y + r.height * fill, item.color);
+            case Platform::FillMethod::Vertical: // from the bottom edge
+                cut[3] = c[0] + (c[3] - c[0]) * fill;
+                cut[2] = c[1] + (c[2] - c[1]) * fill;
+                AppendCorners(plan.screen, cut, item.color);
                 break;
             case Platform::FillMethod::Radial360:
-                AppendPie(plan.screen, r, fill, item.color);
+                AppendPie(plan.screen, item.rect, fill, item.color);
                 break;
             }
-        } else if (_glyphs != nullptr && item.text != nullptr && !item.text->text.empty()) {
-            _glyphs->AppendText(
-                item.text->text, item.fontPixels, item.text->alignment, r, item.color, plan.screen);
+        } else if (item.firstGlyph + item.glyphCount <= ui.glyphs.size()) {
+            for (std::uint32_t i = 0; i < item.glyphCount; ++i) {
+                const Platform::Ui::DrawGlyph& g = ui.glyphs[item.firstGlyph + i];
+                AppendGlyph(plan.screen, g.corners, g, item.color);
+            }
         }
+        plan.screenDraws.back().count += static_cast<std::uint32_t>(plan.screen.size() - before);
     }
-    const auto count = static_cast<std::uint32_t>(plan.screen.size()) - first;
-    if (count > 0) {
-        plan.screenDraws.push_back({first, count, false, {}});
+    if (plan.screenDraws.back().count == 0) {
+        plan.screenDraws.pop_back();
     }
 }
 

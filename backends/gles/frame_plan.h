@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "backends/gles/meshes.h"
@@ -60,20 +59,6 @@ struct ScreenDraw {
     Platform::Rect clipRect; // pixels
 };
 
-// Where a text's glyphs come from: lays a string out as textured quads.
-// The renderer's font is one; tests may give another.
-class IGlyphSource {
-public:
-    virtual ~IGlyphSource() = default;
-    // Appends two triangles per glyph of text, pixelHeight tall, placed in
-    // box by alignment.
-    virtual void AppendText(std::string_view text, float pixelHeight, Platform::TextAlignment alignment,
-        const Platform::Rect& box, const Platform::Colour& color, std::vector<ScreenVertex>& out) const = 0;
-    // The atlas the quads sample: one byte of coverage per pixel. version
-    // changes when the pixels do, so the renderer uploads only then.
-    virtual const std::uint8_t* Atlas(int& width, int& height, std::uint64_t& version) const = 0;
-};
-
 struct ScenePlan {
     int width = 0; // viewport pixels
     int height = 0;
@@ -97,6 +82,7 @@ struct ScenePlan {
     std::vector<Batch> batches; // in pass order
     std::vector<Billboard> particles;
     std::vector<ScreenVertex> screen; // world labels, then the UI
+    const Platform::Font* font = nullptr; // whose atlas the textured vertices sample
     std::vector<ScreenDraw> screenDraws;
     float effectWeight = 0.f; // the alarm's screen effect, 0 to 1
 
@@ -111,12 +97,6 @@ Platform::Vec3 BendPoint(
 
 class FramePlanner {
 public:
-    // glyphs may be none: texts are then left out.
-    explicit FramePlanner(const IGlyphSource* glyphs = nullptr)
-        : _glyphs(glyphs)
-    {
-    }
-
     // Fills plan for a viewport of width x height pixels; reuses its lists.
     void Plan(const Platform::FrameDescription& frame, int width, int height, ScenePlan& plan);
 
@@ -133,7 +113,6 @@ private:
         return _buckets[static_cast<std::size_t>(pass) * kShapeCount + static_cast<std::size_t>(shape)];
     }
 
-    const IGlyphSource* _glyphs;
     std::array<std::vector<Instance>, kPassCount * kShapeCount> _buckets;
     std::vector<glm::mat4> _figurePose; // per figure: its fall or roll, in world space
 };

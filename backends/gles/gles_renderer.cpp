@@ -248,12 +248,6 @@ void SetColour(GLint location, const Platform::Colour& c)
 
 } // namespace
 
-Renderer::Renderer(const IGlyphSource* glyphs)
-    : _glyphs(glyphs)
-    , _planner(glyphs)
-{
-}
-
 Renderer::~Renderer()
 {
     if (!_ready) {
@@ -368,20 +362,25 @@ bool Renderer::Initialise(std::string& error)
 
 void Renderer::UploadAtlas()
 {
-    if (_glyphs == nullptr) {
+    if (_plan.font == nullptr) {
         return;
     }
-    int w = 0;
-    int h = 0;
-    std::uint64_t version = 0;
-    const std::uint8_t* pixels = _glyphs->Atlas(w, h, version);
-    if (pixels == nullptr || version == _atlasVersion || w <= 0 || h <= 0) {
+    const Platform::FontAtlas& atlas = _plan.font->Atlas();
+    if (&atlas == _atlasUploaded && atlas.pixels.size() == _atlasBytes) {
+        return;
+    }
+    if (atlas.width <= 0 || atlas.height <= 0
+        || atlas.pixels.size()
+            != static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height)) {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, _atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    _atlasVersion = version;
+    // Rows top first, so the atlas's v (down from the top row) is GL's t.
+    glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    _atlasUploaded = &atlas;
+    _atlasBytes = atlas.pixels.size();
 }
 
 void Renderer::Render(const Platform::FrameDescription& frame)

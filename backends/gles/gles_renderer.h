@@ -17,8 +17,7 @@ namespace Ornel::Backends::Gles {
 
 class Renderer : public Platform::IRenderer {
 public:
-    // glyphs may be none (texts are left out); it must outlive the renderer.
-    explicit Renderer(const IGlyphSource* glyphs = nullptr);
+    Renderer() = default;
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -60,7 +59,6 @@ private:
     void DrawScreen();
     void UploadAtlas();
 
-    const IGlyphSource* _glyphs;
     FramePlanner _planner;
     ScenePlan _plan;
     int _width = 1;
@@ -82,7 +80,8 @@ private:
     GLuint _screenVao = 0;
     GLuint _screenBuffer = 0;
     GLuint _atlas = 0;
-    std::uint64_t _atlasVersion = ~std::uint64_t {0};
+    const Platform::FontAtlas* _atlasUploaded = nullptr; // baked once per font
+    std::size_t _atlasBytes = 0;
 };
 
 } // namespace Ornel::Backends::Gles

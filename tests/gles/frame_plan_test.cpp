@@ -250,6 +250,10 @@ TEST(FramePlan, ImageFillsCutTheirRectangle)
         Platform::Ui::DrawItem item;
         item.kind = Platform::Ui::DrawKind::Image;
         item.rect = {100.f, 200.f, 200.f, 100.f};
+        item.corners[0] = {100.f, 200.f};
+        item.corners[1] = {300.f, 200.f};
+        item.corners[2] = {300.f, 300.f};
+        item.corners[3] = {100.f, 300.f};
         item.image = &image;
         frame.ui.items.push_back(item);
         FramePlanner planner;
@@ -279,20 +283,30 @@ TEST(FramePlan, ImageFillsCutTheirRectangle)
     }
 }
 
-// Records where texts were asked to go.
-class BoxGlyphs : public IGlyphSource {
-public:
-    mutable std::vector<Platform::Rect> boxes;
-    mutable std::vector<float> heights;
-    void AppendText(std::string_view, float pixelHeight, Platform::TextAlignment, const Platform::Rect& box,
-        const Colour&, std::vector<ScreenVertex>& out) const override
-    {
-        boxes.push_back(box);
-        heights.push_back(pixelHeight);
-        out.resize(out.size() + 6);
+// A glyph of the label's own plane: a unit square centred on the point.
+Platform::Ui::DrawGlyph Square()
+{
+    Platform::Ui::DrawGlyph g;
+    g.corners[0] = {-0.3f, -0.3f};
+    g.corners[1] = {0.3f, -0.3f};
+    g.corners[2] = {0.3f, 0.3f};
+    g.corners[3] = {-0.3f, 0.3f};
+    g.uvMax = {1.f, 1.f};
+    return g;
+}
+
+// Where each label's glyph landed on screen: the centre and height of its
+// last quad (the glyph itself, drawn over its shadow).
+std::vector<std::pair<Platform::Vec2, float>> Placed(const ScenePlan& plan)
+{
+    std::vector<std::pair<Platform::Vec2, float>> out;
+    for (std::size_t i = 6; i + 6 <= plan.screen.size(); i += 12) {
+        const ScreenVertex& bl = plan.screen[i];
+        const ScreenVertex& tr = plan.screen[i + 2];
+        out.push_back({{(bl.x + tr.x) * 0.5f, (bl.y + tr.y) * 0.5f}, tr.y - bl.y});
     }
-    const std::uint8_t* Atlas(int&, int&, std::uint64_t&) const override { return nullptr; }
-};
+    return out;
+}
 
 TEST(FramePlan, WorldLabelsSitWhereTheCameraSeesThemAndShrinkWithDistance)
 {
@@ -302,30 +316,60 @@ TEST(FramePlan, WorldLabelsSitWhereTheCameraSeesThemAndShrinkWithDistance)
     label.text = "7";
     label.fontSize = 0.6f;
     label.inWorld = true;
+    frame.ui.worldGlyphs = {Square()};
     Platform::Ui::WorldText near;
     near.text = &label;
     near.position = {0.f, 2.5f, 0.f};
+    near.glyphCount = 1;
     Platform::Ui::WorldText far = near;
     far.position = {0.f, 2.5f, 40.f};
     Platform::Ui::WorldText behind = near;
     behind.position = {0.f, 2.5f, -30.f};
     frame.ui.worldTexts = {near, far, behind};
-    BoxGlyphs glyphs;
-    FramePlanner planner(&glyphs);
+    FramePlanner planner;
     ScenePlan plan;
     planner.Plan(frame, 540, 960, plan);
-    ASSERT_EQ(glyphs.boxes.size(), 2u); // the one behind the camera is left out
-    EXPECT_NEAR(glyphs.boxes[0].Centre().x, 270.f, 0.5f); // on the centre line
-    EXPECT_GT(glyphs.boxes[1].Centre().y, glyphs.boxes[0].Centre().y); // further up the screen
-    EXPECT_GT(glyphs.heights[0], glyphs.heights[1]);
+    auto placed = Placed(plan);
+    ASSERT_EQ(placed.size(), 2u); // the one behind the camera is left out
+    EXPECT_NEAR(placed[0].first.x, 270.f, 0.5f); // on the centre line
+    EXPECT_GT(placed[1].first.y, placed[0].first.y); // further up the screen
+    EXPECT_GT(placed[0].second, placed[1].second); // and smaller
+    EXPECT_EQ(plan.screen.back().textured, 1.f);
 
     // Bent sideways, the far label moves right and the near one (before the bend starts) stays.
     frame.bend = {true, 1.f, 0.f, 15.f};
-    glyphs.boxes.clear();
     planner.Plan(frame, 540, 960, plan);
-    ASSERT_EQ(glyphs.boxes.size(), 2u);
-    EXPECT_NEAR(glyphs.boxes[0].Centre().x, 270.f, 0.5f);
-    EXPECT_GT(glyphs.boxes[1].Centre().x, 280.f);
+    placed = Placed(plan);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_NEAR(placed[0].first.x, 270.f, 0.5f);
+    EXPECT_GT(placed[1].first.x, 280.f);
+}
+
+TEST(FramePlan, MaskedUiItemsDrawInRunsOfOneClip)
+{
+    Platform::FrameDescription frame;
+    auto item = [](bool clipped, float x) {
+        Platform::Ui::DrawItem i;
+        i.kind = Platform::Ui::DrawKind::Image;
+        i.rect = {x, 0.f, 10.f, 10.f};
+        i.corners[0] = {x, 0.f};
+        i.corners[1] = {x + 10.f, 0.f};
+        i.corners[2] = {x + 10.f, 10.f};
+        i.corners[3] = {x, 10.f};
+        i.clipped = clipped;
+        i.clip = {0.f, 0.f, 50.f, 50.f};
+        return i;
+    };
+    frame.ui.items = {item(false, 0.f), item(true, 10.f), item(true, 20.f), item(false, 30.f)};
+    FramePlanner planner;
+    ScenePlan plan;
+    planner.Plan(frame, 540, 960, plan);
+    ASSERT_EQ(plan.screenDraws.size(), 3u);
+    EXPECT_FALSE(plan.screenDraws[0].clip);
+    EXPECT_TRUE(plan.screenDraws[1].clip);
+    EXPECT_EQ(plan.screenDraws[1].count, 12u); // both masked items
+    EXPECT_EQ(plan.screenDraws[1].clipRect, (Platform::Rect {0.f, 0.f, 50.f, 50.f}));
+    EXPECT_FALSE(plan.screenDraws[2].clip);
 }
 
 } // namespace
