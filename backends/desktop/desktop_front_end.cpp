@@ -43,7 +43,7 @@ std::string ReplayHint(const Options& o, const std::string& path, int width, int
 DesktopFrontEnd::DesktopFrontEnd(const Options& options)
     : _options(options)
 {
-    _deviceLog.AddSink([](const Platform::LogLine& line) { Complain(line.text); });
+    _deviceLogSink = _deviceLog.AddSink([](const Platform::LogLine& line) { Complain(line.text); });
 }
 
 DesktopFrontEnd::~DesktopFrontEnd()

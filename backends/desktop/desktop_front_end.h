@@ -54,6 +54,7 @@ private:
     // standard error, not into the game's log and trace: a replay has no
     // such devices and must trace the same game.
     Platform::Log _deviceLog;
+    Platform::Connection _deviceLogSink;
     Window _window;
     Gles::Renderer* _renderer = nullptr; // the session's
     Recorder _recorder;
