@@ -305,21 +305,25 @@ void PhysicsSystem::CollidePairs()
         const std::uint64_t x = entry.cell >> 42;
         const std::uint64_t y = (entry.cell >> 21) & kMask;
         const std::uint64_t z = entry.cell & kMask;
+        // Cells along z are neighbours in the sorted list: one search per
+        // (x, y) column finds the three cells, in the order they are met.
+        const std::uint64_t zLow = z > 0 ? z - 1 : 0;
+        const std::uint64_t zHigh = std::min(z + 1, kMask);
         for (int dx = -1; dx <= 1; ++dx) {
             for (int dy = -1; dy <= 1; ++dy) {
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const std::uint64_t key = ((x + static_cast<std::uint64_t>(dx)) << 42)
-                        | ((y + static_cast<std::uint64_t>(dy)) << 21) | (z + static_cast<std::uint64_t>(dz));
-                    auto it = std::lower_bound(_cells.begin(), _cells.end(), key,
-                        [](const CellEntry& e, std::uint64_t k) { return e.cell < k; });
-                    for (; it != _cells.end() && it->cell == key; ++it) {
-                        Rigidbody& b = *_bodies[it->body];
-                        // Two awake bodies meet once, from the earlier one.
-                        if (it->body == entry.body || (!b._sleeping && it->body < entry.body)) {
-                            continue;
-                        }
-                        Collide(a, b);
+                const std::uint64_t column = ((x + static_cast<std::uint64_t>(dx)) << 42)
+                    | ((y + static_cast<std::uint64_t>(dy)) << 21);
+                const std::uint64_t first = column | zLow;
+                const std::uint64_t last = column | zHigh;
+                auto it = std::lower_bound(_cells.begin(), _cells.end(), first,
+                    [](const CellEntry& e, std::uint64_t k) { return e.cell < k; });
+                for (; it != _cells.end() && it->cell <= last; ++it) {
+                    Rigidbody& b = *_bodies[it->body];
+                    // Two awake bodies meet once, from the earlier one.
+                    if (it->body == entry.body || (!b._sleeping && it->body < entry.body)) {
+                        continue;
                     }
+                    Collide(a, b);
                 }
             }
         }
