@@ -26,6 +26,9 @@ constexpr float kRollCentre = 0.9f; // height the roll turns about
 constexpr float kRollSeconds = 0.9f; // one turn
 constexpr float kShadowSize = 1.3f; // disc across, in figure units
 constexpr Colour kShadowColour {0.f, 0.f, 0.05f, 0.28f};
+constexpr Colour kEyeColour {0.1f, 0.1f, 0.14f, 1.f};
+constexpr Vec3 kEye {0.17f, 0.08f, 0.42f}; // on a unit head, mirrored for the left eye
+constexpr float kEyeSize = 0.16f; // of the head
 constexpr float kOutlineWidth = 0.025f; // world units at no dilation
 constexpr float kOutlineDilate = 0.06f; // more at full dilation
 
@@ -251,6 +254,16 @@ void FramePlanner::PlanMeshes(const Platform::FrameDescription& frame)
         instance.color = mesh.color;
         const bool clear = mesh.color.a < 0.99f;
         Bucket(clear ? Pass::Transparent : Pass::Opaque, shape).push_back(instance);
+        if (shape == Shape::Sphere && mesh.figure >= 0 && !clear) {
+            // Eyes on a figure's head show which way it faces: the watcher
+            // turned to the track looks at the player.
+            for (const float side : {1.f, -1.f}) {
+                Instance eye;
+                eye.model = model * Translate({side * kEye.x, kEye.y, kEye.z}) * Scale(Vec3(kEyeSize));
+                eye.color = kEyeColour;
+                Bucket(Pass::Opaque, Shape::Sphere).push_back(eye);
+            }
+        }
 
         if (mesh.outline >= 0 && static_cast<std::size_t>(mesh.outline) < frame.outlines.size()) {
             const Platform::FrameOutline& outline = frame.outlines[static_cast<std::size_t>(mesh.outline)];

@@ -116,8 +116,8 @@ TEST(FramePlan, AThousandRunnersCostTheSameHandfulOfDrawsAsOne)
     EXPECT_EQ(crowd.batches.size(), one.batches.size());
     EXPECT_EQ(crowd.DrawCalls(), one.DrawCalls());
     EXPECT_LE(crowd.DrawCalls(), 8);
-    // Torso, head, two legs, a shadow each, and a hull for every scanned head.
-    EXPECT_EQ(crowd.instances.size(), 1000u * 5u + 500u);
+    // Torso, head, two eyes, two legs, a shadow each, and a hull for every scanned head.
+    EXPECT_EQ(crowd.instances.size(), 1000u * 7u + 500u);
     const Batch* legs = Find(crowd, Pass::Opaque, Shape::Capsule);
     ASSERT_NE(legs, nullptr);
     EXPECT_EQ(legs->count, 3000u);
@@ -157,7 +157,7 @@ TEST(FramePlan, FiguresFallForDieAndTurnOverForRoll)
         planner.Plan(frame, 540, 960, plan);
         const Batch* head = Find(plan, Pass::Opaque, Shape::Sphere);
         ASSERT_NE(head, nullptr) << c.name;
-        const float y = Where(plan.instances[head->first]).y;
+        const float y = Where(plan.instances[head->first]).y; // the head comes before its eyes
         EXPECT_GE(y, c.minHeadY) << c.name;
         EXPECT_LE(y, c.maxHeadY) << c.name;
     }
