@@ -22,6 +22,9 @@ public:
     virtual std::string SetAside() = 0;
     // Where the data lives, for messages.
     virtual std::string Describe() const = 0;
+    // True when the device keeps nothing at all (a browser in private mode,
+    // storage switched off): the game plays on, but progress is lost.
+    virtual bool Refused() const { return false; }
 };
 
 class MemoryStorage : public IStorage {

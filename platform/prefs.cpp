@@ -92,6 +92,11 @@ void Preferences::SetInt(std::string_view key, std::int32_t value)
     Flush();
 }
 
+bool Preferences::StorageRefused() const
+{
+    return _storage != nullptr && (_storage->Refused() || _warnedWrite);
+}
+
 bool Preferences::HasKey(std::string_view key) const
 {
     return _values.find(key) != _values.end();

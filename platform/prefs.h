@@ -30,6 +30,10 @@ public:
 
     const std::map<std::string, std::int32_t, std::less<>>& Values() const { return _values; }
 
+    // True while changes are not reaching the storage: it refuses to keep
+    // anything, or its last write failed. The start screen tells the player.
+    bool StorageRefused() const;
+
     // Parses stored text; false for anything but an object of 32-bit integers.
     static bool Parse(
         std::string_view text, std::map<std::string, std::int32_t, std::less<>>& out, std::string& problem);

@@ -1,0 +1,90 @@
+#include "backends/web/pointer_tracker.h"
+
+namespace Ornel::Backends::Web {
+
+using Kind = Platform::PointerAction::Kind;
+
+void PointerTracker::SetCanvas(float cssWidth, float cssHeight, int pixelWidth, int pixelHeight)
+{
+    _scaleX = cssWidth > 0.f ? static_cast<float>(pixelWidth) / cssWidth : 1.f;
+    _scaleY = cssHeight > 0.f ? static_cast<float>(pixelHeight) / cssHeight : 1.f;
+    _pixelHeight = pixelHeight;
+}
+
+Platform::Vec2 PointerTracker::ToScreen(float x, float y) const
+{
+    return {x * _scaleX, static_cast<float>(_pixelHeight) - y * _scaleY};
+}
+
+void PointerTracker::Push(Kind kind, float x, float y)
+{
+    _last = ToScreen(x, y);
+    _input.PushPointer(kind, _last);
+}
+
+void PointerTracker::TouchStart(std::int64_t id, float x, float y)
+{
+    if (Held() || id < 0) {
+        return;
+    }
+    _touch = id;
+    Push(Kind::Down, x, y);
+}
+
+void PointerTracker::TouchMove(std::int64_t id, float x, float y)
+{
+    if (id == _touch && _touch != kNone) {
+        Push(Kind::Move, x, y);
+    }
+}
+
+void PointerTracker::TouchEnd(std::int64_t id, float x, float y)
+{
+    if (id == _touch && _touch != kNone) {
+        _touch = kNone;
+        Push(Kind::Up, x, y);
+    }
+}
+
+void PointerTracker::TouchCancel(std::int64_t id, float x, float y)
+{
+    if (id == _touch && _touch != kNone) {
+        _touch = kNone;
+        Push(Kind::Cancel, x, y);
+    }
+}
+
+void PointerTracker::MouseDown(float x, float y)
+{
+    if (Held()) {
+        return;
+    }
+    _mouseHeld = true;
+    Push(Kind::Down, x, y);
+}
+
+void PointerTracker::MouseMove(float x, float y)
+{
+    if (_mouseHeld) {
+        Push(Kind::Move, x, y);
+    }
+}
+
+void PointerTracker::MouseUp(float x, float y)
+{
+    if (_mouseHeld) {
+        _mouseHeld = false;
+        Push(Kind::Up, x, y);
+    }
+}
+
+void PointerTracker::Release()
+{
+    if (Held()) {
+        _touch = kNone;
+        _mouseHeld = false;
+        _input.PushPointer(Kind::Cancel, _last);
+    }
+}
+
+} // namespace Ornel::Backends::Web
