@@ -6,8 +6,8 @@ namespace Ornel::Backends::Web {
 
 bool AnalyticsQueue::Send(const Platform::AnalyticsEvent& event)
 {
-    const nlohmann::ordered_json record = {
-        {"status", event.status}, {"progression", event.progression}, {"score", event.score}, {"time", event.time}};
+    const nlohmann::ordered_json record = {{"status", event.status}, {"progression", event.progression},
+        {"score", event.score}, {"time", event.time}};
     const std::string line = record.dump();
     if (_print) {
         _print("analytics " + line);
@@ -15,10 +15,10 @@ bool AnalyticsQueue::Send(const Platform::AnalyticsEvent& event)
     if (_capacity == 0 || !_store.Available()) {
         return false;
     }
-    nlohmann::json queue = nlohmann::json::array();
+    nlohmann::ordered_json queue = nlohmann::ordered_json::array();
     std::string stored;
     if (_store.Get(_key, stored)) {
-        nlohmann::json parsed = nlohmann::json::parse(stored, nullptr, false);
+        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(stored, nullptr, false);
         if (parsed.is_array()) {
             queue = std::move(parsed);
         }

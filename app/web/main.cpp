@@ -1,0 +1,34 @@
+// The game's web module: the page loads it and it runs until the page closes.
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "backends/web/browser/front_end.h"
+
+extern "C" {
+// The page's read-only state query (see state_query.h).
+EMSCRIPTEN_KEEPALIVE const char* ornel_state_json(void* frontEnd)
+{
+    return frontEnd != nullptr ? static_cast<Ornel::Backends::Web::FrontEnd*>(frontEnd)->StateJson() : "null";
+}
+}
+
+int main(int argc, char** argv)
+{
+    // "--seed N" from the page's address; a fresh seed per visit otherwise.
+    auto seed = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^ 0x9e3779b97f4a7c15ull;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0) {
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        }
+    }
+    // Lives as long as the page: the browser calls into it from now on.
+    auto* frontEnd = new Ornel::Backends::Web::FrontEnd(seed);
+    if (!frontEnd->Start()) {
+        return 1;
+    }
+    return 0;
+}

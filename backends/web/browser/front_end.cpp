@@ -1,0 +1,215 @@
+#include "backends/web/browser/front_end.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/web/analytics_queue.h"
+#include "backends/web/state_query.h"
+#include "backends/web/web_storage.h"
+#include "platform/log.h"
+
+namespace Ornel::Backends::Web {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kPrefsKey = "ornel.prefs";
+constexpr const char* kAnalyticsKey = "ornel.analytics";
+constexpr std::size_t kAnalyticsCapacity = 200;
+
+SessionParts MakeParts(KeyValueStore& store)
+{
+    SessionParts parts;
+    parts.storage = std::make_unique<WebStorage>(store, kPrefsKey);
+    parts.haptics = std::make_unique<PageHaptics>();
+    parts.web = std::make_unique<PageWebOpener>();
+    parts.analytics
+        = std::make_unique<AnalyticsQueue>(store, kAnalyticsKey, kAnalyticsCapacity, Page::ConsoleLog);
+    return parts;
+}
+
+FrontEnd* Self(void* userData)
+{
+    return static_cast<FrontEnd*>(userData);
+}
+
+} // namespace
+
+FrontEnd::FrontEnd(std::uint64_t seed)
+    : _log(Platform::Log::AddSink([](const Platform::LogLine& line) {
+        if (line.level == Platform::LogLevel::Warning) {
+            Page::ConsoleWarn(line.text);
+        } else {
+            Page::ConsoleLog(line.text);
+        }
+    }))
+    , _session(std::make_unique<Session>(MakeParts(_store), seed))
+    , _pointer(_session->GetEngine().GetInput())
+{
+}
+
+FrontEnd::~FrontEnd()
+{
+    _session.reset();
+    Platform::Log::RemoveSink(_log);
+}
+
+bool FrontEnd::Start()
+{
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.antialias = true;
+    attributes.preserveDrawingBuffer = false;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) {
+        Page::ShowError("This browser cannot run WebGL 2, which the game needs to draw.");
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    _context = static_cast<std::uintptr_t>(context);
+
+    FollowCanvas();
+    if (!_session->Open()) {
+        Page::ShowError("The game could not open its first scene.");
+        return false;
+    }
+    Connect();
+    Page::Publish(this);
+    _lastTime = emscripten_get_now();
+    emscripten_set_main_loop_arg(&FrontEnd::Step, this, 0, false);
+    return true;
+}
+
+void FrontEnd::Step(void* self)
+{
+    Self(self)->Frame();
+}
+
+void FrontEnd::Frame()
+{
+    const double now = emscripten_get_now();
+    const float delta = static_cast<float>((now - _lastTime) / 1000.0);
+    _lastTime = now;
+    FollowCanvas();
+    _session->Frame(delta > 0.f ? delta : 0.f);
+    if (!_firstFrameDone) {
+        _firstFrameDone = true;
+        Page::FirstFrame();
+    }
+}
+
+// The canvas fills the page; its framebuffer follows its CSS size times the
+// device pixel ratio, checked every frame so a rotation or a zoom is seen
+// at the next frame.
+void FrontEnd::FollowCanvas()
+{
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    Page::CanvasRect(left, top, width, height);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    _cssLeft = left;
+    _cssTop = top;
+    if (width == _cssWidth && height == _cssHeight && ratio == _ratio) {
+        return;
+    }
+    _cssWidth = width;
+    _cssHeight = height;
+    _ratio = ratio;
+    const int pixelWidth = std::max(1, static_cast<int>(std::lround(width * ratio)));
+    const int pixelHeight = std::max(1, static_cast<int>(std::lround(height * ratio)));
+    emscripten_set_canvas_element_size(kCanvas, pixelWidth, pixelHeight);
+    Platform::Input& input = _session->GetEngine().GetInput();
+    input.SetScreenSize(pixelWidth, pixelHeight);
+    _pointer.SetCanvas(static_cast<float>(width), static_cast<float>(height), pixelWidth, pixelHeight);
+    Platform::ScreenInsets insets;
+    Page::SafeAreaInsets(insets.left, insets.right, insets.top, insets.bottom);
+    const auto scale = static_cast<float>(ratio);
+    insets.left *= scale;
+    insets.right *= scale;
+    insets.top *= scale;
+    insets.bottom *= scale;
+    input.SetSafeAreaInsets(insets);
+}
+
+void FrontEnd::Connect()
+{
+    const auto touch = [](int type, const EmscriptenTouchEvent* event, void* self) -> EM_BOOL {
+        PointerTracker& pointer = Self(self)->_pointer;
+        for (int i = 0; i < event->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = event->touches[i];
+            if (!t.isChanged) {
+                continue;
+            }
+            const auto x = static_cast<float>(t.targetX);
+            const auto y = static_cast<float>(t.targetY);
+            switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                pointer.TouchStart(t.identifier, x, y);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                pointer.TouchMove(t.identifier, x, y);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                pointer.TouchEnd(t.identifier, x, y);
+                break;
+            default:
+                pointer.TouchCancel(t.identifier, x, y);
+                break;
+            }
+        }
+        return EM_TRUE; // no scrolling, zooming or emulated mouse events
+    };
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, touch);
+
+    // Presses start on the canvas; moves and releases are followed on the
+    // whole window, so a release outside the canvas still lets go.
+    const auto mouse = [](int type, const EmscriptenMouseEvent* event, void* self) -> EM_BOOL {
+        FrontEnd& front = *Self(self);
+        PointerTracker& pointer = front._pointer;
+        const auto x = static_cast<float>(event->clientX - front._cssLeft);
+        const auto y = static_cast<float>(event->clientY - front._cssTop);
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) {
+            pointer.MouseDown(x, y);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            pointer.MouseMove(x, y);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && event->button == 0) {
+            pointer.MouseUp(x, y);
+        }
+        return EM_FALSE;
+    };
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, mouse);
+
+    // A hidden page is an application without focus: the running game
+    // pauses; the pointer is let go, since its lift will not reach us.
+    const auto visibility = [](int, const EmscriptenVisibilityChangeEvent* event, void* self) -> EM_BOOL {
+        FrontEnd& front = *Self(self);
+        if (event->hidden) {
+            front._pointer.Release();
+        }
+        front._session->GetEngine().SetFocus(!event->hidden);
+        return EM_FALSE;
+    };
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, visibility);
+}
+
+const char* FrontEnd::StateJson()
+{
+    _state = StateQuery(_session->GetEngine()).dump();
+    return _state.c_str();
+}
+
+} // namespace Ornel::Backends::Web

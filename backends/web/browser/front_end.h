@@ -1,0 +1,56 @@
+#pragma once
+// The game in a browser page: a session whose frames the browser's main-loop
+// callback drives, drawn into the page's WebGL 2 canvas, with touch and
+// mouse as the primary pointer, localStorage for stored data and the
+// page's visibility as the application's focus.
+//
+// What it cannot do: quit (a page is closed by its player, so a quit asks
+// nothing of the browser), or keep progress where the browser refuses
+// storage (the game then plays from memory and says so).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backends/common/session.h"
+#include "backends/web/browser/page.h"
+#include "backends/web/pointer_tracker.h"
+
+namespace Ornel::Backends::Web {
+
+class FrontEnd {
+public:
+    explicit FrontEnd(std::uint64_t seed);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // Creates the canvas's context, opens the first scene and hands the
+    // frames to the browser. False, with the page told why, when it cannot.
+    bool Start();
+
+    // The state query, as JSON text valid until the next call.
+    const char* StateJson();
+
+private:
+    static void Step(void* self);
+    void Frame();
+    void FollowCanvas();
+    void Connect();
+
+    int _log = -1; // first: the session's own lines reach the console
+    LocalStorageStore _store;
+    std::unique_ptr<Session> _session;
+    PointerTracker _pointer;
+    double _lastTime = 0.0;
+    double _cssLeft = 0.0;
+    double _cssTop = 0.0;
+    double _cssWidth = 0.0;
+    double _cssHeight = 0.0;
+    double _ratio = 0.0;
+    bool _firstFrameDone = false;
+    std::uintptr_t _context = 0;
+    std::string _state;
+};
+
+} // namespace Ornel::Backends::Web

@@ -1,0 +1,39 @@
+#include "backends/web/state_query.h"
+
+#include "economy/wallet.h"
+#include "flow/game_manager.h"
+#include "flow/level_system.h"
+#include "level/level_manager.h"
+#include "level/player_controller.h"
+
+namespace Ornel::Backends::Web {
+
+nlohmann::ordered_json StateQuery(Platform::Engine& engine)
+{
+    using Json = nlohmann::ordered_json;
+    using Framewright::Core::GameManager;
+    Json state = Json::object();
+    GameManager* manager = GameManager::Instance;
+    const auto* machine = manager != nullptr ? manager->GameStateMachine() : nullptr;
+    state["state"]
+        = machine != nullptr ? Json(Framewright::Core::ToString(machine->CurrentState())) : Json(nullptr);
+    const auto* levels = manager != nullptr ? manager->LevelSystem() : nullptr;
+    state["level"] = levels != nullptr ? Json(levels->CurrentLevelIndex()) : Json(nullptr);
+    state["continues"] = levels != nullptr ? Json(levels->CurrentLevelContinuesIndex()) : Json(nullptr);
+    const auto* coins = manager != nullptr ? manager->CoinsWallet() : nullptr;
+    state["coins"] = coins != nullptr ? Json(coins->CurrentValue()) : Json(nullptr);
+    const auto* level = Ornel::Core::LevelManager::Instance;
+    state["bills"] = level != nullptr ? Json(level->BillsCount()) : Json(nullptr);
+    auto* player = Ornel::Core::PlayerController::Instance;
+    state["playerZ"] = player != nullptr ? Json(player->GetTransform().Position().z) : Json(nullptr);
+    Json scenes = Json::array();
+    for (const auto& scene : engine.Scenes().LoadedScenes()) {
+        scenes.push_back(scene->Name());
+    }
+    state["scenes"] = std::move(scenes);
+    state["storageRefused"] = engine.Prefs().StorageRefused();
+    state["frame"] = engine.GetTime().frameCount;
+    return state;
+}
+
+} // namespace Ornel::Backends::Web

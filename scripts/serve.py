@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Serves the web build: a small static server with the right types.
+
+Files are answered gzip-compressed where the browser accepts it and a .gz
+copy lies beside them; nothing is cached by the browser's own cache (the
+page's service worker keeps the offline copy). Standard library only.
+"""
+import argparse
+import http.server
+import os
+import sys
+from functools import partial
+
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".webmanifest": "application/manifest+json",
+    ".png": "image/png",
+    ".json": "application/json",
+    ".txt": "text/plain; charset=utf-8",
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        self.send_header("X-Content-Type-Options", "nosniff")
+        super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # redirects to the folder's address
+            path = os.path.join(path, "index.html")
+        packed = path + ".gz"
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not (accepts and os.path.isfile(path) and os.path.isfile(packed)):
+            return super().send_head()
+        try:
+            f = open(packed, "rb")
+        except OSError:
+            return super().send_head()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.end_headers()
+        return f
+
+    def log_message(self, format, *args):
+        if not self.server.quiet:
+            super().log_message(format, *args)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("folder", help="the site to serve (build/web/site)")
+    parser.add_argument("--port", type=int, default=8080, help="0 picks a free one")
+    parser.add_argument("--local", action="store_true", help="serve on 127.0.0.1 only, not on every interface")
+    parser.add_argument("--quiet", action="store_true", help="no line per request")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.folder, "index.html")):
+        print(f"serve: no index.html in {args.folder}", file=sys.stderr)
+        return 2
+    host = "127.0.0.1" if args.local else "0.0.0.0"
+    handler = partial(Handler, directory=args.folder)
+    try:
+        server = http.server.ThreadingHTTPServer((host, args.port), handler)
+    except OSError as e:
+        print(f"serve: cannot listen on {host}:{args.port}: {e.strerror}", file=sys.stderr)
+        return 2
+    server.quiet = args.quiet
+    print(f"serving {args.folder} on {host}:{server.server_address[1]}", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
