@@ -30,6 +30,7 @@
 #include "screens/menu.h"
 #include "screens/menus.h"
 #include "screens/popups.h"
+#include "screens/storage_notice.h"
 #include "screens/switchers.h"
 #include "screens/tabs.h"
 #include "screens/text_display.h"
@@ -322,6 +323,10 @@ void BuildStart(Platform::Engine& engine, Platform::Object& root)
                 {-280.f - kIconButton, -110.f}, kButton),
         TextType::Wallet, "", true);
     Label(engine, object, "Hint", "drag to start", kTextSize, {0.5f, 0.3f}, {900.f, 90.f});
+    auto& notice = Label(engine, object, "StorageNotice", "Progress is not being saved on this device",
+        kSmallSize, {0.5f, 0.3f}, {1000.f, 70.f}, {0.f, -110.f});
+    notice.GetObject().SetActive(false);
+    object.AddComponent<Framewright::UI::StorageNotice>().notice = &notice.GetObject();
     MenuButton(engine, object, Names::SettingsButton, "Set", MenuName::Settings, MenuName::None, {0.f, 1.f},
         {kIconButton, kIconButton}, {kEdge + kIconButton * 0.5f, -kEdge - kIconButton * 0.5f});
     MenuButton(engine, object, Names::ShopButton, "Shop", MenuName::Shops, MenuName::None, {1.f, 1.f},

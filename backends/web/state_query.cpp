@@ -5,6 +5,8 @@
 #include "flow/level_system.h"
 #include "level/level_manager.h"
 #include "level/player_controller.h"
+#include "screens/menu.h"
+#include "screens/ui_manager.h"
 
 namespace Ornel::Backends::Web {
 
@@ -26,6 +28,15 @@ nlohmann::ordered_json StateQuery(Platform::Engine& engine)
     state["bills"] = level != nullptr ? Json(level->BillsCount()) : Json(nullptr);
     auto* player = Ornel::Core::PlayerController::Instance;
     state["playerZ"] = player != nullptr ? Json(player->GetTransform().Position().z) : Json(nullptr);
+    const auto* ui = Framewright::UI::UIManager::Instance;
+    const auto* menus = ui != nullptr ? ui->MenuManager() : nullptr;
+    Json open = Json::array();
+    if (menus != nullptr) {
+        for (const auto* menu : menus->AllOpenedMenus()) {
+            open.push_back(Framewright::UI::ToString(menu->MenuName()));
+        }
+    }
+    state["menus"] = std::move(open);
     Json scenes = Json::array();
     for (const auto& scene : engine.Scenes().LoadedScenes()) {
         scenes.push_back(scene->Name());

@@ -8,8 +8,9 @@
 
 namespace Ornel::Backends::Web {
 
-// {"state", "level", "continues", "coins", "bills", "playerZ", "scenes",
-//  "storageRefused", "frame"}; a manager not in play reads as null.
+// {"state", "level", "continues", "coins", "bills", "playerZ", "menus"
+//  (open, in opening order), "scenes", "storageRefused", "frame"}; a
+// manager not in play reads as null.
 nlohmann::ordered_json StateQuery(Platform::Engine& engine);
 
 } // namespace Ornel::Backends::Web
