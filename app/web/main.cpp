@@ -14,6 +14,18 @@ EMSCRIPTEN_KEEPALIVE const char* ornel_state_json(void* frontEnd)
 {
     return frontEnd != nullptr ? static_cast<Ornel::Backends::Web::FrontEnd*>(frontEnd)->StateJson() : "null";
 }
+
+EMSCRIPTEN_KEEPALIVE const char* ornel_locate_json(void* frontEnd, const char* name)
+{
+    return frontEnd != nullptr ? static_cast<Ornel::Backends::Web::FrontEnd*>(frontEnd)->LocateJson(name)
+                               : "null";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* ornel_hit_json(void* frontEnd, double x, double y)
+{
+    return frontEnd != nullptr ? static_cast<Ornel::Backends::Web::FrontEnd*>(frontEnd)->HitJson(x, y)
+                               : "null";
+}
 }
 
 int main(int argc, char** argv)

@@ -26,6 +26,11 @@ nlohmann::ordered_json StateQuery(Platform::Engine& engine)
     state["coins"] = coins != nullptr ? Json(coins->CurrentValue()) : Json(nullptr);
     const auto* level = Ornel::Core::LevelManager::Instance;
     state["bills"] = level != nullptr ? Json(level->BillsCount()) : Json(nullptr);
+    const char* phase = level == nullptr || !level->IsGameOn() ? nullptr
+        : !level->IsMoving()                                   ? "stop"
+        : level->TriggeredAlarm()                              ? "alarm"
+                                                               : "move";
+    state["phase"] = phase != nullptr ? Json(phase) : Json(nullptr);
     auto* player = Ornel::Core::PlayerController::Instance;
     state["playerZ"] = player != nullptr ? Json(player->GetTransform().Position().z) : Json(nullptr);
     const auto* ui = Framewright::UI::UIManager::Instance;

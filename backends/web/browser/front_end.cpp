@@ -10,6 +10,7 @@
 #include "backends/web/state_query.h"
 #include "backends/web/web_storage.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace Ornel::Backends::Web {
 
@@ -204,6 +205,34 @@ void FrontEnd::Connect()
         return EM_FALSE;
     };
     emscripten_set_visibilitychange_callback(this, EM_TRUE, visibility);
+}
+
+const char* FrontEnd::LocateJson(const char* name)
+{
+    Platform::Engine& engine = _session->GetEngine();
+    Platform::Object* object = Platform::Ui::FindByName(engine, name);
+    auto* rect = object != nullptr ? object->GetComponent<Platform::RectTransform>() : nullptr;
+    if (rect == nullptr || _ratio <= 0.0) {
+        _state = "null";
+        return _state.c_str();
+    }
+    const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
+    const double height = engine.GetInput().ScreenHeight();
+    const nlohmann::ordered_json place
+        = {{"x", _cssLeft + centre.x / _ratio}, {"y", _cssTop + (height - centre.y) / _ratio}};
+    _state = place.dump();
+    return _state.c_str();
+}
+
+const char* FrontEnd::HitJson(double x, double y)
+{
+    Platform::Engine& engine = _session->GetEngine();
+    const double height = engine.GetInput().ScreenHeight();
+    const Platform::Vec2 point {
+        static_cast<float>((x - _cssLeft) * _ratio), static_cast<float>(height - (y - _cssTop) * _ratio)};
+    Platform::Object* hit = engine.Pointers().Raycast(engine, point);
+    _state = hit != nullptr ? nlohmann::ordered_json(hit->Name()).dump() : "null";
+    return _state.c_str();
 }
 
 const char* FrontEnd::StateJson()

@@ -31,6 +31,13 @@ public:
 
     // The state query, as JSON text valid until the next call.
     const char* StateJson();
+    // Where the active UI object of that name sits on the page: its centre
+    // in CSS pixels, as JSON {"x", "y"} (null when there is none), for
+    // tests that tap it as a finger would.
+    const char* LocateJson(const char* name);
+    // The name of the UI object a press at that page point (CSS pixels)
+    // would hit, as a JSON string (null over nothing).
+    const char* HitJson(double x, double y);
 
 private:
     static void Step(void* self);

@@ -1,0 +1,266 @@
+// The phone web build in a real browser: Debian's Chromium, headless, as a
+// phone with touch and software WebGL, against the play command's server.
+// Run by scripts/test.sh after the web build (node --test tests/browser/).
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { writeFileSync, readFileSync, existsSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const site = path.join(root, "build/web/site");
+const figures = path.join(root, "build/web/browser-figures.json");
+
+let server;
+let browser;
+let origin;
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+}
+
+before(async () => {
+  assert.ok(existsSync(path.join(site, "index.html")), "build the web preset first");
+  server = spawn("python3", [path.join(root, "scripts/serve.py"), site, "--port", "0", "--local", "--quiet"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const port = await new Promise((resolve, reject) => {
+    server.stdout.on("data", (d) => {
+      const m = /:(\d+)\s*$/m.exec(String(d));
+      if (m) resolve(m[1]);
+    });
+    server.on("exit", (code) => reject(new Error(`server stopped (${code})`)));
+  });
+  origin = `http://127.0.0.1:${port}`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: [
+      "--use-angle=swiftshader",
+      "--enable-unsafe-swiftshader",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+    ],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A phone: portrait, touch, twice-dense pixels. Console errors and page
+// errors are collected for the test to check.
+async function phone(options = {}) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 2,
+    isMobile: true,
+    hasTouch: true,
+    serviceWorkers: "allow",
+  });
+  if (options.refuseStorage) {
+    // What private mode does to a page's storage.
+    await context.addInitScript(() => {
+      const refuse = () => {
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      };
+      Storage.prototype.setItem = refuse;
+      Storage.prototype.getItem = refuse;
+      Storage.prototype.removeItem = refuse;
+    });
+  }
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(m.text());
+  });
+  page.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  return { context, page, errors, cdp };
+}
+
+async function open(page, query = "?seed=4") {
+  const started = Date.now();
+  await page.goto(origin + "/" + query);
+  await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null, null, {
+    timeout: 15000,
+  });
+  await waitFor(page, (s) => s.menus.includes("Start"));
+  return Date.now() - started;
+}
+
+const state = (page) => page.evaluate(() => window.ornelPage.state());
+
+async function waitFor(page, predicate, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (last && predicate(last)) return last;
+    await page.waitForTimeout(30);
+  }
+  assert.fail(`the game never reached the state asked for; last: ${JSON.stringify(last)}`);
+}
+
+// One finger, through the browser's own touch events.
+async function touch(cdp, type, x, y) {
+  await cdp.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }],
+  });
+}
+
+const track = { x: 195, y: 640 };
+
+// A finger goes down on the track once the scene's transition no longer
+// covers it, and drags sideways past the threshold: the game starts.
+async function uncovered(page) {
+  const end = Date.now() + 10000;
+  while ((await page.evaluate((p) => window.ornelPage.hit(p.x, p.y), track)) !== "DragArea") {
+    assert.ok(Date.now() < end, "the track never came out from under the transition");
+    await page.waitForTimeout(30);
+  }
+}
+
+async function startLevel(page, cdp) {
+  await uncovered(page);
+  await touch(cdp, "touchStart", track.x, track.y);
+  for (let i = 1; i <= 4; i++) await touch(cdp, "touchMove", track.x + i * 6, track.y);
+  return waitFor(page, (s) => s.state === "InGame");
+}
+
+// A careful finger plays the started level to its end: down in move
+// phases, up from the alarm until the next move phase.
+async function playToEnd(page, cdp, timeout = 40000) {
+  const end = Date.now() + timeout;
+  let down = true;
+  for (;;) {
+    const s = await state(page);
+    if (s.state === "Win" || s.state === "Lose") {
+      if (down) await touch(cdp, "touchEnd");
+      return s;
+    }
+    assert.ok(Date.now() < end, `the level did not end: ${JSON.stringify(s)}`);
+    const run = s.phase === "move";
+    if (run && !down) await touch(cdp, "touchStart", track.x, track.y);
+    if (!run && down) await touch(cdp, "touchEnd");
+    down = run;
+    await page.waitForTimeout(20);
+  }
+}
+
+async function tap(page, name) {
+  await uncovered(page);
+  const place = await page.evaluate((n) => window.ornelPage.locate(n), name);
+  assert.ok(place, `no ${name} on the page`);
+  await page.touchscreen.tap(place.x, place.y);
+}
+
+test("the page loads with no console errors, and its first frame comes quickly", async () => {
+  const { context, page, errors } = await phone();
+  const loadMs = await open(page);
+  const firstFrameMs = await page.evaluate(() => window.ornelPage.firstFrameMs);
+  const s = await state(page);
+  assert.equal(s.state, "InMenu");
+  assert.equal(s.level, 1);
+  assert.deepEqual(errors, []);
+  const size = Number(readFileSync(path.join(site, "size.txt"), "utf8"));
+  writeFileSync(figures, JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), loadMs, gzipBytes: size }) + "\n");
+  await context.close();
+});
+
+test("a touch drag starts the level; holding runs forward and lifting stops", async () => {
+  const { context, page, cdp, errors } = await phone();
+  await open(page);
+  const started = await startLevel(page, cdp);
+  assert.equal(started.phase, "move");
+  assert.ok(started.menus.includes("Game"), JSON.stringify(started.menus));
+  assert.ok(!started.menus.includes("Start"));
+
+  await page.waitForTimeout(600);
+  const held = await state(page);
+  assert.ok(held.playerZ > started.playerZ + 0.5, `held from ${started.playerZ} to ${held.playerZ}`);
+
+  await touch(cdp, "touchEnd");
+  await page.waitForTimeout(1200); // the runner slows to a stop
+  const lifted = await state(page);
+  await page.waitForTimeout(400);
+  const later = await state(page);
+  assert.ok(Math.abs(later.playerZ - lifted.playerZ) < 0.05, `still moving: ${lifted.playerZ} → ${later.playerZ}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a second finger is ignored while the first is down", async () => {
+  const { context, page, cdp } = await phone();
+  await open(page);
+  await startLevel(page, cdp);
+  const before = await state(page);
+  // A second finger goes down and up; the first one still holds.
+  await cdp.send("Input.dispatchTouchEvent", {
+    type: "touchStart",
+    touchPoints: [{ x: track.x, y: track.y, id: 1 }, { x: 100, y: 300, id: 2 }],
+  });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [{ x: track.x, y: track.y, id: 1 }] });
+  await page.waitForTimeout(500);
+  const after = await state(page);
+  assert.ok(after.playerZ > before.playerZ + 0.3, `the lift of the second finger stopped the run`);
+  await context.close();
+});
+
+test("the start screen's buttons answer taps", async () => {
+  const { context, page } = await phone();
+  await open(page);
+  await tap(page, "SettingsButton");
+  await waitFor(page, (s) => s.menus.includes("Settings"));
+  await context.close();
+});
+
+test("a reload keeps the level reached and the coins", async () => {
+  const { context, page, cdp, errors } = await phone();
+  await open(page);
+  await startLevel(page, cdp);
+  const won = await playToEnd(page, cdp);
+  assert.equal(won.state, "Win", `the careful finger lost: ${JSON.stringify(won)}`);
+  const after = await waitFor(page, (s) => s.level === 2);
+  await page.reload();
+  await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null);
+  const reloaded = await waitFor(page, (s) => s.menus.includes("Start"));
+  assert.equal(reloaded.level, 2);
+  assert.equal(reloaded.continues, after.continues);
+  assert.equal(reloaded.coins, after.coins);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("refused storage still plays and the start screen says progress is not saved", async () => {
+  const { context, page, cdp, errors } = await phone({ refuseStorage: true });
+  await open(page);
+  const s = await state(page);
+  assert.equal(s.storageRefused, true);
+  assert.ok(await page.evaluate(() => window.ornelPage.locate("StorageNotice")), "no notice on the start screen");
+  await startLevel(page, cdp);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a second visit with the network cut still loads and plays", async () => {
+  const { context, page, cdp } = await phone();
+  await open(page);
+  // The worker has cached the game once it is active.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null, null, {
+    timeout: 15000,
+  });
+  await waitFor(page, (s) => s.menus.includes("Start"));
+  await startLevel(page, cdp);
+  await context.close();
+});
