@@ -61,6 +61,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("folder", help="the site to serve (build/web/site)")
     parser.add_argument("--port", type=int, default=8080, help="0 picks a free one")
+    parser.add_argument("--next-free", action="store_true", help="try the next ports when this one is taken")
     parser.add_argument("--local", action="store_true", help="serve on 127.0.0.1 only, not on every interface")
     parser.add_argument("--quiet", action="store_true", help="no line per request")
     args = parser.parse_args()
@@ -69,10 +70,16 @@ def main():
         return 2
     host = "127.0.0.1" if args.local else "0.0.0.0"
     handler = partial(Handler, directory=args.folder)
-    try:
-        server = http.server.ThreadingHTTPServer((host, args.port), handler)
-    except OSError as e:
-        print(f"serve: cannot listen on {host}:{args.port}: {e.strerror}", file=sys.stderr)
+    server = None
+    tries = 20 if args.next_free and args.port != 0 else 1
+    for port in range(args.port, args.port + tries):
+        try:
+            server = http.server.ThreadingHTTPServer((host, port), handler)
+            break
+        except OSError as e:
+            problem = f"serve: cannot listen on {host}:{port}: {e.strerror}"
+    if server is None:
+        print(problem, file=sys.stderr)
         return 2
     server.quiet = args.quiet
     print(f"serving {args.folder} on {host}:{server.server_address[1]}", flush=True)

@@ -30,4 +30,9 @@ for other in clang wasm; do
 done
 echo "Portable and WebAssembly builds: same trace as the release build"
 
+# The phone web build, played in Debian's Chromium as a touch phone.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
+node --test tests/browser/
+
 ctest --preset release
