@@ -4,7 +4,6 @@
 
 #include "backends/web/analytics_queue.h"
 #include "backends/web/pointer_tracker.h"
-#include "backends/web/web_address.h"
 #include "web/fake_store.h"
 
 using namespace Ornel::Backends::Web;
@@ -46,30 +45,6 @@ TEST(AnalyticsQueue, AnUnreadableQueueStartsAfreshAndARefusedStoreStillPrints)
     store.available = false;
     EXPECT_FALSE(queue.Send(Event(2)));
     EXPECT_EQ(printed, 2);
-}
-
-TEST(OpenableAddress, OnlyHttpAndHttpsWithAHostAndNoSpaces)
-{
-    struct Case {
-        const char* url;
-        bool openable;
-    };
-    const Case cases[] = {
-        {"https://example.org/privacy", true},
-        {"HTTP://example.org", true},
-        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},
-        {"data:text/html,hi", false},
-        {"https://", false},
-        {"https:///path", false},
-        {"https://exa mple.org", false},
-        {"https://example.org/\n", false},
-        {"", false},
-        {"ftp://example.org", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsOpenableAddress(c.url), c.openable) << c.url;
-    }
 }
 
 struct Pointer : ::testing::Test {

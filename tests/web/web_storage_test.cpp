@@ -44,9 +44,10 @@ TEST(WebStorage, ACorruptEntryIsKeptAsideUnderAFreeKeyAndTheDefaultsAreUsed)
     FakeStore store;
     store.items[kKey] = "{\"CurrentLevelKey\": 3, \"Wal";
     store.items[std::string(kKey) + ".unreadable-1"] = "older";
-    Platform::LogCapture log;
+    Platform::Log engineLog;
+    Platform::LogCapture log(engineLog);
     WebStorage storage(store, kKey);
-    Platform::Preferences prefs(&storage);
+    Platform::Preferences prefs(&storage, &engineLog);
 
     EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 1);
     EXPECT_EQ(store.items["ornel.prefs.unreadable-1"], "older");
@@ -86,9 +87,10 @@ TEST(WebStorage, RefusedStorageKeepsTheGameInMemoryAndSaysSo)
         FakeStore store;
         store.available = c.available;
         store.full = c.full;
-        Platform::LogCapture log;
+        Platform::Log engineLog;
+        Platform::LogCapture log(engineLog);
         WebStorage storage(store, kKey);
-        Platform::Preferences prefs(&storage);
+        Platform::Preferences prefs(&storage, &engineLog);
         EXPECT_EQ(prefs.StorageRefused(), c.refusedBeforeAnyWrite);
         prefs.SetInt("WalletCoins", 30);
         EXPECT_EQ(prefs.GetInt("WalletCoins", 20), 30);

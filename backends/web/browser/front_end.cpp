@@ -29,6 +29,13 @@ SessionParts MakeParts(KeyValueStore& store)
     parts.web = std::make_unique<PageWebOpener>();
     parts.analytics
         = std::make_unique<AnalyticsQueue>(store, kAnalyticsKey, kAnalyticsCapacity, Page::ConsoleLog);
+    parts.log = [](const Platform::LogLine& line) {
+        if (line.level == Platform::LogLevel::Warning) {
+            Page::ConsoleWarn(line.text);
+        } else {
+            Page::ConsoleLog(line.text);
+        }
+    };
     return parts;
 }
 
@@ -40,14 +47,7 @@ FrontEnd* Self(void* userData)
 } // namespace
 
 FrontEnd::FrontEnd(std::uint64_t seed)
-    : _log(Platform::Log::AddSink([](const Platform::LogLine& line) {
-        if (line.level == Platform::LogLevel::Warning) {
-            Page::ConsoleWarn(line.text);
-        } else {
-            Page::ConsoleLog(line.text);
-        }
-    }))
-    , _session(std::make_unique<Session>(MakeParts(_store), seed))
+    : _session(std::make_unique<Session>(MakeParts(_store), seed))
     , _pointer(_session->GetEngine().GetInput())
 {
 }
@@ -55,7 +55,6 @@ FrontEnd::FrontEnd(std::uint64_t seed)
 FrontEnd::~FrontEnd()
 {
     _session.reset();
-    Platform::Log::RemoveSink(_log);
 }
 
 bool FrontEnd::Start()

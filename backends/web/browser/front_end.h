@@ -45,7 +45,6 @@ private:
     void FollowCanvas();
     void Connect();
 
-    int _log = -1; // first: the session's own lines reach the console
     LocalStorageStore _store;
     std::unique_ptr<Session> _session;
     PointerTracker _pointer;

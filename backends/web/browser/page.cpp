@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "backends/web/web_address.h"
-#include "platform/log.h"
+#include "backends/common/web_address.h"
 
 // clang-format off
 EM_JS(int, ornel_ls_probe, (), {
@@ -135,9 +134,9 @@ void PageHaptics::Vibrate()
 
 void PageWebOpener::Open(std::string_view url)
 {
-    if (!IsOpenableAddress(url)) {
-        Platform::Log::Warning(
-            "Not opening \"" + std::string(url) + "\": only http and https addresses open");
+    std::string why;
+    if (!IsOpenableAddress(url, why)) {
+        Page::ConsoleWarn("Not opening " + PrintableAddress(url) + ": " + why);
         return;
     }
     ornel_open_tab(std::string(url).c_str());

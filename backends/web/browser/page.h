@@ -31,8 +31,8 @@ public:
     void Vibrate() override;
 };
 
-// http and https addresses open in a new tab; anything else is refused
-// with a warning.
+// Openable addresses (backends/common/web_address.h) open in a new tab,
+// with no opener; anything else is refused with a warning on the console.
 class PageWebOpener : public Platform::IWebOpener {
 public:
     void Open(std::string_view url) override;
