@@ -5,48 +5,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "backends/common/web_address.h"
 #include "platform/log.h"
 
 extern char** environ;
 
 namespace Ornel::Backends {
-namespace {
-
-constexpr std::size_t kMaxUrl = 2048;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The address as it may appear in a log line: no line breaks or control
-// characters, and not endless.
-std::string Printable(std::string_view url)
-{
-    std::string out;
-    for (char c : url.substr(0, 200)) {
-        const auto u = static_cast<unsigned char>(c);
-        out += (u < 0x20 || u == 0x7f) ? '?' : c;
-    }
-    if (url.size() > 200) {
-        out += "...";
-    }
-    return out;
-}
-
-} // namespace
 
 DesktopWebOpener::DesktopWebOpener(Platform::Log& log, std::string program)
     : _log(&log)
@@ -62,31 +26,7 @@ DesktopWebOpener::~DesktopWebOpener()
 
 bool DesktopWebOpener::IsOpenable(std::string_view url, std::string& why)
 {
-    std::size_t rest = 0;
-    if (StartsWithNoCase(url, "https://")) {
-        rest = 8;
-    } else if (StartsWithNoCase(url, "http://")) {
-        rest = 7;
-    } else {
-        why = "only http and https addresses open";
-        return false;
-    }
-    if (url.size() > kMaxUrl) {
-        why = "the address is longer than " + std::to_string(kMaxUrl) + " characters";
-        return false;
-    }
-    for (char c : url) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f) {
-            why = "the address holds a space or a control character";
-            return false;
-        }
-    }
-    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') {
-        why = "the address names no host";
-        return false;
-    }
-    return true;
+    return IsOpenableAddress(url, why);
 }
 
 void DesktopWebOpener::Open(std::string_view url)
@@ -94,7 +34,7 @@ void DesktopWebOpener::Open(std::string_view url)
     Reap(false);
     std::string why;
     if (!IsOpenable(url, why)) {
-        _log->Warning("Not opening " + Printable(url) + ": " + why);
+        _log->Warning("Not opening " + PrintableAddress(url) + ": " + why);
         return;
     }
     std::string address(url);
@@ -103,7 +43,8 @@ void DesktopWebOpener::Open(std::string_view url)
     // posix_spawnp: the address reaches the opener as one argument, never a shell.
     const int error = posix_spawnp(&pid, _program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        _log->Warning("Could not open " + Printable(url) + " with " + _program + ": " + std::strerror(error));
+        _log->Warning(
+            "Could not open " + PrintableAddress(url) + " with " + _program + ": " + std::strerror(error));
         return;
     }
     ++_started;

@@ -45,6 +45,7 @@ before(async () => {
       "--disable-component-update",
       "--disable-sync",
       "--no-first-run",
+      "--autoplay-policy=user-gesture-required", // as on a phone: sound waits for a touch
     ],
   });
 });
@@ -211,6 +212,34 @@ test("a second finger is ignored while the first is down", async () => {
   await page.waitForTimeout(500);
   const after = await state(page);
   assert.ok(after.playerZ > before.playerZ + 0.3, `the lift of the second finger stopped the run`);
+  await context.close();
+});
+
+test("a hidden page pauses the game and holds its sound until it is shown again", async () => {
+  const { context, page, cdp, errors } = await phone();
+  await open(page);
+  // Headless Chromium lets a page's sound start untouched, so only what
+  // follows the touch is checked.
+  assert.ok((await page.evaluate(() => window.ornelPage.audioStates())).length > 0, "no audio context");
+  await startLevel(page, cdp);
+  await page.waitForFunction(() => window.ornelPage.audioStates().every((s) => s === "running"));
+
+  // What a phone does when the player switches apps.
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await waitFor(page, (s) => s.state === "Pause" && s.menus.includes("Pause"));
+  await page.waitForFunction(() => window.ornelPage.audioStates().every((s) => s === "suspended"));
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => false });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "visible" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForFunction(() => window.ornelPage.audioStates().every((s) => s === "running"));
+  assert.equal((await state(page)).state, "Pause", "coming back leaves the game paused");
+  assert.deepEqual(errors, []);
   await context.close();
 });
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/openal/openal_audio.h"
 #include "backends/web/analytics_queue.h"
 #include "backends/web/state_query.h"
 #include "backends/web/web_storage.h"
@@ -21,21 +22,29 @@ constexpr const char* kPrefsKey = "ornel.prefs";
 constexpr const char* kAnalyticsKey = "ornel.analytics";
 constexpr std::size_t kAnalyticsCapacity = 200;
 
-SessionParts MakeParts(KeyValueStore& store)
+Platform::Log::Sink ConsoleSink()
 {
-    SessionParts parts;
-    parts.storage = std::make_unique<WebStorage>(store, kPrefsKey);
-    parts.haptics = std::make_unique<PageHaptics>();
-    parts.web = std::make_unique<PageWebOpener>();
-    parts.analytics
-        = std::make_unique<AnalyticsQueue>(store, kAnalyticsKey, kAnalyticsCapacity, Page::ConsoleLog);
-    parts.log = [](const Platform::LogLine& line) {
+    return [](const Platform::LogLine& line) {
         if (line.level == Platform::LogLevel::Warning) {
             Page::ConsoleWarn(line.text);
         } else {
             Page::ConsoleLog(line.text);
         }
     };
+}
+
+SessionParts MakeParts(KeyValueStore& store, Platform::Log& deviceLog)
+{
+    SessionParts parts;
+    // emscripten's OpenAL: its audio context stays muted until the page's
+    // first touch resumes it.
+    parts.audio = OpenAudioDevice(deviceLog);
+    parts.storage = std::make_unique<WebStorage>(store, kPrefsKey);
+    parts.haptics = std::make_unique<PageHaptics>();
+    parts.web = std::make_unique<PageWebOpener>();
+    parts.analytics
+        = std::make_unique<AnalyticsQueue>(store, kAnalyticsKey, kAnalyticsCapacity, Page::ConsoleLog);
+    parts.log = ConsoleSink();
     return parts;
 }
 
@@ -47,7 +56,8 @@ FrontEnd* Self(void* userData)
 } // namespace
 
 FrontEnd::FrontEnd(std::uint64_t seed)
-    : _session(std::make_unique<Session>(MakeParts(_store), seed))
+    : _deviceLogSink(_deviceLog.AddSink(ConsoleSink()))
+    , _session(std::make_unique<Session>(MakeParts(_store, _deviceLog), seed))
     , _pointer(_session->GetEngine().GetInput())
 {
 }

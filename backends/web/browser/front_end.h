@@ -15,6 +15,7 @@
 #include "backends/common/session.h"
 #include "backends/web/browser/page.h"
 #include "backends/web/pointer_tracker.h"
+#include "platform/log.h"
 
 namespace Ornel::Backends::Web {
 
@@ -45,6 +46,9 @@ private:
     void FollowCanvas();
     void Connect();
 
+    // The devices warn before the engine (and its log) exists.
+    Platform::Log _deviceLog;
+    Platform::Connection _deviceLogSink;
     LocalStorageStore _store;
     std::unique_ptr<Session> _session;
     PointerTracker _pointer;
