@@ -198,6 +198,39 @@ test("a touch drag starts the level; holding runs forward and lifting stops", as
   await context.close();
 });
 
+// How much of a picture is one colour, and how many colours it has, read
+// by the browser itself from the PNG.
+async function pictureStats(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const counts = new Map();
+    for (let i = 0; i < data.length; i += 4) {
+      const key = (data[i] >> 3) * 1024 + (data[i + 1] >> 3) * 32 + (data[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const most = Math.max(...counts.values());
+    return { colours: counts.size, commonest: most / (data.length / 4) };
+  }, png.toString("base64"));
+}
+
+test("a screenshot of the running level is not blank", async () => {
+  const { context, page, cdp, errors } = await phone();
+  await open(page);
+  await startLevel(page, cdp);
+  await page.waitForTimeout(500);
+  const png = await page.screenshot({ path: path.join(root, "build/web/running-level.png") });
+  const stats = await pictureStats(page, png);
+  assert.ok(stats.colours > 50, `only ${stats.colours} colours`);
+  assert.ok(stats.commonest < 0.8, `one colour covers ${Math.round(stats.commonest * 100)}% of the screen`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a second finger is ignored while the first is down", async () => {
   const { context, page, cdp } = await phone();
   await open(page);

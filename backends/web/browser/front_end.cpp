@@ -57,8 +57,7 @@ FrontEnd* Self(void* userData)
 
 FrontEnd::FrontEnd(std::uint64_t seed)
     : _deviceLogSink(_deviceLog.AddSink(ConsoleSink()))
-    , _session(std::make_unique<Session>(MakeParts(_store, _deviceLog), seed))
-    , _pointer(_session->GetEngine().GetInput())
+    , _seed(seed)
 {
 }
 
@@ -84,6 +83,18 @@ bool FrontEnd::Start()
     }
     emscripten_webgl_make_context_current(context);
     _context = static_cast<std::uintptr_t>(context);
+
+    auto renderer = std::make_unique<Gles::Renderer>();
+    std::string error;
+    if (!renderer->Initialise(error)) {
+        Page::ShowError("The game cannot draw in this browser: " + error);
+        return false;
+    }
+    _renderer = renderer.get();
+    SessionParts parts = MakeParts(_store, _deviceLog);
+    parts.renderer = std::move(renderer);
+    _session = std::make_unique<Session>(std::move(parts), _seed);
+    _pointer = std::make_unique<PointerTracker>(_session->GetEngine().GetInput());
 
     FollowCanvas();
     if (!_session->Open()) {
@@ -139,7 +150,8 @@ void FrontEnd::FollowCanvas()
     emscripten_set_canvas_element_size(kCanvas, pixelWidth, pixelHeight);
     Platform::Input& input = _session->GetEngine().GetInput();
     input.SetScreenSize(pixelWidth, pixelHeight);
-    _pointer.SetCanvas(static_cast<float>(width), static_cast<float>(height), pixelWidth, pixelHeight);
+    _renderer->SetViewport(pixelWidth, pixelHeight);
+    _pointer->SetCanvas(static_cast<float>(width), static_cast<float>(height), pixelWidth, pixelHeight);
     Platform::ScreenInsets insets;
     Page::SafeAreaInsets(insets.left, insets.right, insets.top, insets.bottom);
     const auto scale = static_cast<float>(ratio);
@@ -153,7 +165,7 @@ void FrontEnd::FollowCanvas()
 void FrontEnd::Connect()
 {
     const auto touch = [](int type, const EmscriptenTouchEvent* event, void* self) -> EM_BOOL {
-        PointerTracker& pointer = Self(self)->_pointer;
+        PointerTracker& pointer = *Self(self)->_pointer;
         for (int i = 0; i < event->numTouches; ++i) {
             const EmscriptenTouchPoint& t = event->touches[i];
             if (!t.isChanged) {
@@ -187,7 +199,7 @@ void FrontEnd::Connect()
     // whole window, so a release outside the canvas still lets go.
     const auto mouse = [](int type, const EmscriptenMouseEvent* event, void* self) -> EM_BOOL {
         FrontEnd& front = *Self(self);
-        PointerTracker& pointer = front._pointer;
+        PointerTracker& pointer = *front._pointer;
         const auto x = static_cast<float>(event->clientX - front._cssLeft);
         const auto y = static_cast<float>(event->clientY - front._cssTop);
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) {
@@ -208,7 +220,7 @@ void FrontEnd::Connect()
     const auto visibility = [](int, const EmscriptenVisibilityChangeEvent* event, void* self) -> EM_BOOL {
         FrontEnd& front = *Self(self);
         if (event->hidden) {
-            front._pointer.Release();
+            front._pointer->Release();
         }
         front._session->GetEngine().SetFocus(!event->hidden);
         return EM_FALSE;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/common/session.h"
+#include "backends/gles/gles_renderer.h"
 #include "backends/web/browser/page.h"
 #include "backends/web/pointer_tracker.h"
 #include "platform/log.h"
@@ -26,8 +27,9 @@ public:
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
-    // Creates the canvas's context, opens the first scene and hands the
-    // frames to the browser. False, with the page told why, when it cannot.
+    // Creates the canvas's WebGL 2 context and the renderer in it, then the
+    // session; opens the first scene and hands the frames to the browser.
+    // False, with the page told why, when it cannot.
     bool Start();
 
     // The state query, as JSON text valid until the next call.
@@ -50,8 +52,10 @@ private:
     Platform::Log _deviceLog;
     Platform::Connection _deviceLogSink;
     LocalStorageStore _store;
+    std::uint64_t _seed;
+    Gles::Renderer* _renderer = nullptr; // the session's
     std::unique_ptr<Session> _session;
-    PointerTracker _pointer;
+    std::unique_ptr<PointerTracker> _pointer;
     double _lastTime = 0.0;
     double _cssLeft = 0.0;
     double _cssTop = 0.0;
