@@ -163,17 +163,23 @@ async function tap(page, name) {
   await page.touchscreen.tap(place.x, place.y);
 }
 
-test("the page loads with no console errors, and its first frame comes quickly", async () => {
-  const { context, page, errors } = await phone();
-  const loadMs = await open(page);
-  const firstFrameMs = await page.evaluate(() => window.ornelPage.firstFrameMs);
-  const s = await state(page);
-  assert.equal(s.state, "InMenu");
-  assert.equal(s.level, 1);
-  assert.deepEqual(errors, []);
+test("the page loads with no console errors; its first frame is timed", async () => {
+  // First visits in fresh profiles (no offline copy yet); the median of a
+  // few, since the machine may be busy.
+  const firsts = [];
+  for (let visit = 0; visit < 3; visit++) {
+    const { context, page, errors } = await phone();
+    await open(page);
+    firsts.push(await page.evaluate(() => window.ornelPage.firstFrameMs));
+    const s = await state(page);
+    assert.equal(s.state, "InMenu");
+    assert.equal(s.level, 1);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+  firsts.sort((a, b) => a - b);
   const size = Number(readFileSync(path.join(site, "size.txt"), "utf8"));
-  writeFileSync(figures, JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), loadMs, gzipBytes: size }) + "\n");
-  await context.close();
+  writeFileSync(figures, JSON.stringify({ firstFrameMs: Math.round(firsts[1]), firsts, gzipBytes: size }) + "\n");
 });
 
 test("a touch drag starts the level; holding runs forward and lifting stops", async () => {
