@@ -5,7 +5,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
-import { writeFileSync, readFileSync, existsSync } from "node:fs";
+import { writeFileSync, readFileSync, existsSync, mkdtempSync, cpSync, rmSync } from "node:fs";
+import os from "node:os";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 import { chromium } from "playwright-core";
@@ -23,19 +24,24 @@ function chromiumPath() {
   return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
 }
 
-before(async () => {
-  assert.ok(existsSync(path.join(site, "index.html")), "build the web preset first");
-  server = spawn("python3", [path.join(root, "scripts/serve.py"), site, "--port", "0", "--local", "--quiet"], {
+// The play command's server on a folder, on a free loopback port.
+async function serve(folder) {
+  const child = spawn("python3", [path.join(root, "scripts/serve.py"), folder, "--port", "0", "--local", "--quiet"], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   const port = await new Promise((resolve, reject) => {
-    server.stdout.on("data", (d) => {
+    child.stdout.on("data", (d) => {
       const m = /:(\d+)\s*$/m.exec(String(d));
       if (m) resolve(m[1]);
     });
-    server.on("exit", (code) => reject(new Error(`server stopped (${code})`)));
+    child.on("exit", (code) => reject(new Error(`server stopped (${code})`)));
   });
-  origin = `http://127.0.0.1:${port}`;
+  return { child, origin: `http://127.0.0.1:${port}` };
+}
+
+before(async () => {
+  assert.ok(existsSync(path.join(site, "index.html")), "build the web preset first");
+  ({ child: server, origin } = await serve(site));
   browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: [
@@ -86,9 +92,9 @@ async function phone(options = {}) {
   return { context, page, errors, cdp };
 }
 
-async function open(page, query = "?seed=4") {
+async function open(page, query = "?seed=4", from = origin) {
   const started = Date.now();
-  await page.goto(origin + "/" + query);
+  await page.goto(from + "/" + query);
   await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null, null, {
     timeout: 15000,
   });
@@ -331,4 +337,41 @@ test("a second visit with the network cut still loads and plays", async () => {
   await waitFor(page, (s) => s.menus.includes("Start"));
   await startLevel(page, cdp);
   await context.close();
+});
+
+test("a new build replaces the offline copy at the next visit", async () => {
+  const copy = mkdtempSync(path.join(os.tmpdir(), "ornel-site-"));
+  cpSync(site, copy, { recursive: true });
+  const served = await serve(copy);
+  try {
+    const { context, page } = await phone();
+    await open(page, "?seed=4", served.origin);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = await page.evaluate(() => caches.keys());
+    assert.equal(first.length, 1);
+
+    // The next build: another worker cache name, another page.
+    const worker = readFileSync(path.join(copy, "sw.js"), "utf8").replace(/ornel-[0-9a-f]+/, "ornel-nextbuild");
+    writeFileSync(path.join(copy, "sw.js"), worker);
+    const html = readFileSync(path.join(copy, "index.html"), "utf8").replace("<title>", "<!-- next build --><title>");
+    writeFileSync(path.join(copy, "index.html"), html);
+    rmSync(path.join(copy, "sw.js.gz"));
+    rmSync(path.join(copy, "index.html.gz"));
+
+    await page.reload(); // this visit finds the new worker, which takes over
+    const end = Date.now() + 10000;
+    let keys;
+    while (
+      JSON.stringify((keys = await page.evaluate(() => caches.keys()))) !== JSON.stringify(["ornel-nextbuild"])
+    ) {
+      assert.ok(Date.now() < end, `the old copy stayed: ${keys}`);
+      await page.waitForTimeout(50);
+    }
+    await page.reload(); // and this one is served the new build
+    assert.match(await page.content(), /next build/);
+    await context.close();
+  } finally {
+    served.child.kill();
+    rmSync(copy, { recursive: true, force: true });
+  }
 });
