@@ -7,6 +7,10 @@
 
 namespace Platform {
 
+namespace {
+constexpr std::size_t kClipNameRoom = 64; // longer clip names still play, after one allocation
+} // namespace
+
 const char* ToString(AudioGroup group)
 {
     switch (group) {
@@ -39,6 +43,18 @@ void AudioMixer::SetMuted(AudioGroup group, bool muted)
 void AudioSource::OnAttached()
 {
     _id = GetEngine().TakeAudioSourceId();
+    _clipEvent.clip.reserve(kClipNameRoom);
+}
+
+AudioEvent& AudioSource::ClipEvent(AudioEvent::Kind kind, const AudioClip& played)
+{
+    std::string name = std::move(_clipEvent.clip);
+    name.assign(played.name);
+    _clipEvent = AudioEvent {};
+    _clipEvent.kind = kind;
+    _clipEvent.clip = std::move(name);
+    _clipEvent.length = played.length;
+    return _clipEvent;
 }
 
 float AudioSource::Now() const
@@ -97,10 +113,7 @@ void AudioSource::Play()
     _playingClip = clip;
     _clipPosition = 0.f;
     _since = Now();
-    AudioEvent e;
-    e.kind = AudioEvent::Kind::Play;
-    e.clip = clip->name;
-    e.length = clip->length;
+    AudioEvent& e = ClipEvent(AudioEvent::Kind::Play, *clip);
     e.volume = _volume;
     e.pitch = _pitch;
     e.loop = loop;
@@ -135,10 +148,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& shot, float volumeScale)
     if (!shot || GetEngine().Mixer().IsMuted(group)) {
         return;
     }
-    AudioEvent e;
-    e.kind = AudioEvent::Kind::PlayOneShot;
-    e.clip = shot->name;
-    e.length = shot->length;
+    AudioEvent& e = ClipEvent(AudioEvent::Kind::PlayOneShot, *shot);
     e.volume = _volume * std::max(0.f, volumeScale);
     e.pitch = _pitch;
     Submit(e);

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/devices.h"
 #include "platform/object.h"
 
 namespace Platform {
 
-struct AudioEvent;
 class Engine;
 
 // Groups of sources that one switch silences together: the game's effects
@@ -96,6 +96,9 @@ protected:
 private:
     friend class AudioMixer;
     void Submit(AudioEvent& event) const;
+    // The event a clip is sent in: its name's room is kept between plays,
+    // so playing allocates nothing.
+    AudioEvent& ClipEvent(AudioEvent::Kind kind, const AudioClip& clip);
     float Now() const;
 
     std::uint32_t _id = 0;
@@ -105,6 +108,7 @@ private:
     AudioClipRef _playingClip;
     float _clipPosition = 0.f; // seconds of clip played at _since
     float _since = 0.f; // real time of the last Play or pitch change
+    AudioEvent _clipEvent;
 };
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "world/jar_scene.h"
 
+#include <algorithm>
+
 #include "level/level_manager.h"
 #include "platform/engine.h"
 #include "platform/rigidbody.h"
@@ -9,6 +11,21 @@ namespace Ornel::World {
 void JarScene::Start()
 {
     _started = true;
+    if (maxBills > 0 && billPrefab && _spare.empty() && _bills.empty()) {
+        _bills.reserve(static_cast<std::size_t>(maxBills));
+        _spare.reserve(static_cast<std::size_t>(maxBills));
+        const Platform::Transform* spawn = spawnPoint.Get();
+        const Platform::Vec3 at = spawn != nullptr ? spawn->Position() : GetTransform().Position();
+        for (int i = 0; i < maxBills; ++i) {
+            if (Platform::Object* bill
+                = billPrefab.Instantiate(GetEngine(), at, Platform::Quat(1.f, 0.f, 0.f, 0.f), &GetObject())) {
+                bill->SetActive(false);
+                _spare.emplace_back(bill);
+            }
+        }
+        // Shown in the order built.
+        std::reverse(_spare.begin(), _spare.end());
+    }
     Listen();
 }
 
@@ -61,6 +78,17 @@ Platform::Object* JarScene::DropBill(const Platform::Vec3& at, const Platform::Q
             body->SetVelocity(Platform::Vec3(0.f));
         }
         return &bill.GetObject();
+    }
+    while (!_spare.empty()) {
+        Platform::Object* spare = _spare.back().Get();
+        _spare.pop_back();
+        if (spare == nullptr) {
+            continue; // destroyed from outside while hidden
+        }
+        spare->GetTransform().SetPositionAndRotation(at, rotation);
+        spare->SetActive(true);
+        _bills.emplace_back(&spare->GetTransform());
+        return spare;
     }
     Platform::Object* bill = billPrefab.Instantiate(GetEngine(), at, rotation, &GetObject());
     if (bill != nullptr) {

@@ -17,7 +17,9 @@ public:
     Platform::Ref<Platform::Transform> spawnPoint; // where bills appear, and their rotation
     float radius = 0.5f; // world units: bills appear within this distance of spawnPoint
     // Bills kept at most; past it the oldest is dropped in again from the
-    // top instead of a new one. 0 keeps every bill.
+    // top instead of a new one. 0 keeps every bill. With a limit known at
+    // Start, the copies are built hidden then, so a bill dropped in play
+    // builds nothing.
     int maxBills = 0;
 
     // Listens to the level manager's bills from the first frame on, and
@@ -36,6 +38,7 @@ private:
     Platform::Object* DropBill(const Platform::Vec3& at, const Platform::Quat& rotation);
 
     std::vector<Platform::Ref<Platform::Transform>> _bills; // in the order received
+    std::vector<Platform::Ref<Platform::Object>> _spare; // hidden copies, the next one to show last
     std::size_t _oldest = 0; // next to recycle once maxBills is reached
     bool _started = false;
 };

@@ -31,7 +31,8 @@ public:
         // What is heard: a silenced play is no sound.
         const bool played
             = e.kind == Platform::AudioEvent::Kind::Play || e.kind == Platform::AudioEvent::Kind::PlayOneShot;
-        if ((played && !e.mute) || e.kind == Platform::AudioEvent::Kind::Stop) {
+        // The fields are built only when a trace is written: a run without one allocates nothing here.
+        if (_trace.Enabled() && ((played && !e.mute) || e.kind == Platform::AudioEvent::Kind::Stop)) {
             _trace.Record("sound",
                 {{"kind", kinds[static_cast<int>(e.kind)]}, {"source", e.source}, {"clip", e.clip},
                     {"volume", Round(e.volume)}, {"pitch", Round(e.pitch)}});
@@ -61,8 +62,10 @@ public:
     }
     bool Send(const Platform::AnalyticsEvent& e) override
     {
-        _trace.Record(
-            "analytics", {{"status", e.status}, {"progression", e.progression}, {"score", e.score}});
+        if (_trace.Enabled()) {
+            _trace.Record(
+                "analytics", {{"status", e.status}, {"progression", e.progression}, {"score", e.score}});
+        }
         return _next == nullptr || _next->Send(e);
     }
 
@@ -190,6 +193,9 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
         }
         std::fwrite(line.text.data(), 1, line.text.size(), stdout);
         std::fputc('\n', stdout);
+        if (!trace.Enabled()) {
+            return;
+        }
         trace.Record("log",
             {{"level", line.level == Platform::LogLevel::Warning ? "warning" : "info"}, {"text", line.text}});
     };
