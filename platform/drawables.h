@@ -14,6 +14,7 @@
 #include "platform/maths.h"
 #include "platform/pointer_map.h"
 #include "platform/random.h"
+#include "platform/room.h"
 
 namespace Platform {
 
@@ -37,7 +38,7 @@ public:
     void Add(T* item)
     {
         _index[item] = static_cast<std::uint32_t>(_items.size());
-        _items.push_back(item);
+        PushWithRoom(_items, item);
     }
     void Remove(T* item)
     {

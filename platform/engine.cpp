@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "platform/room.h"
 
 namespace Platform {
 namespace {
@@ -85,6 +86,9 @@ Engine::Engine(Devices devices, std::uint64_t seed)
     if (_devices.log) {
         _deviceLog = _log.AddSink(_devices.log);
     }
+    // The first objects destroyed in play find room.
+    _pendingDestroy.reserve(64);
+    _destroyRound.reserve(64);
     if (_devices.storage == nullptr) {
         _devices.storage = &_defaultStorage;
     }
@@ -200,14 +204,18 @@ void Engine::RunUpdates()
 
 void Engine::RunDestroys()
 {
+    // Once a frame, never inside itself: one spare list takes each round,
+    // and both keep their room.
     while (!_pendingDestroy.empty()) {
-        auto pending = std::move(_pendingDestroy);
+        std::vector<ObjectId>& pending = _destroyRound;
+        pending.swap(_pendingDestroy);
         _pendingDestroy.clear();
         for (ObjectId id : pending) {
             if (Object* o = Lookup(id)) {
                 DestroyNow(*o);
             }
         }
+        pending.clear();
     }
 }
 
@@ -244,14 +252,26 @@ void Engine::Destroy(Object& object)
         return;
     }
     object._destroying = true;
-    _pendingDestroy.push_back(object.Id());
+    PushWithRoom(_pendingDestroy, object.Id());
 }
 
 void Engine::DestroyNow(Object& object)
 {
-    // Collect the subtree first: hooks may change the hierarchy.
-    std::vector<ObjectId> subtree;
+    // Collect the subtree first: hooks may change the hierarchy, and may
+    // destroy more inside, so each depth has a list of its own.
+    if (_destroyDepth == _destroyScratch.size()) {
+        _destroyScratch.emplace_back().reserve(64);
+    }
+    std::vector<ObjectId>& subtree = _destroyScratch[_destroyDepth];
+    subtree.clear();
     AppendSubtree(object, subtree);
+    ++_destroyDepth;
+    DestroySubtree(object, subtree);
+    --_destroyDepth;
+}
+
+void Engine::DestroySubtree(Object& object, const std::vector<ObjectId>& subtree)
+{
     for (ObjectId id : subtree) {
         Lookup(id)->_destroying = true;
     }
@@ -379,10 +399,18 @@ void Engine::EndBuild()
 
 void Engine::WakeBatch()
 {
-    // Creation order puts parents before children.
-    auto batch = std::move(_batch);
+    // Creation order puts parents before children. Waking may build more
+    // copies inside, so each depth has a list of its own.
+    if (_wakeDepth == _wakeScratch.size()) {
+        _wakeScratch.emplace_back();
+    }
+    std::vector<ObjectId>& batch = _wakeScratch[_wakeDepth];
+    batch.swap(_batch);
     _batch.clear();
+    ++_wakeDepth;
     RefreshObjects(batch);
+    --_wakeDepth;
+    batch.clear();
 }
 
 void Engine::RefreshObjects(const std::vector<ObjectId>& ids)

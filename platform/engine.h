@@ -171,6 +171,7 @@ private:
     void RunUpdates();
     void RunDestroys();
     void DestroyNow(Object& object);
+    void DestroySubtree(Object& object, const std::vector<ObjectId>& subtree);
     void WakeBatch();
     void RefreshObjects(const std::vector<ObjectId>& ids);
     void AppendSubtree(Object& root, std::vector<ObjectId>& out);
@@ -213,6 +214,11 @@ private:
     std::vector<Object*> _walkStack; // AppendSubtree's
     std::deque<std::vector<ObjectId>> _refreshScratch; // a snapshot per RefreshHierarchy depth
     std::size_t _refreshDepth = 0;
+    std::deque<std::vector<ObjectId>> _destroyScratch; // a subtree per DestroyNow depth, kept for reuse
+    std::size_t _destroyDepth = 0;
+    std::vector<ObjectId> _destroyRound; // RunDestroys' current round
+    std::deque<std::vector<ObjectId>> _wakeScratch; // a woken batch per WakeBatch depth
+    std::size_t _wakeDepth = 0;
     int _buildDepth = 0;
     bool _updatesDirty = false;
     bool _quitRequested = false;

@@ -5,18 +5,10 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
+#include "platform/room.h"
 
 namespace Platform {
 namespace {
-
-// Grows a list ahead of need, with headroom: a shot or a burst that adds a
-// few items later in play then finds room without allocating.
-template <typename T> void Room(std::vector<T>& list, std::size_t needed)
-{
-    if (list.capacity() < needed) {
-        list.reserve(needed + needed / 2 + 16);
-    }
-}
 
 FramePose PoseOf(const Transform& t)
 {
@@ -161,9 +153,11 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
     }
     out.outlineIndex.Clear();
     out.outlineIndex.Reserve(drawables.Outlines().size());
-    Room(out.outlines, drawables.Outlines().size());
-    Room(out.meshes, drawables.Meshes().size());
-    Room(out.sprites, drawables.Sprites().size());
+    // Sized by what the lists have held, not what they hold: a drawable
+    // shown again in play (a pooled copy) then finds room.
+    Room(out.outlines, drawables.Outlines().capacity());
+    Room(out.meshes, drawables.Meshes().capacity());
+    Room(out.sprites, drawables.Sprites().capacity());
     out.figureIndex.Clear();
     for (const Outline* outline : drawables.Outlines()) {
         if (!outline->IsActiveAndEnabled()) {
@@ -196,7 +190,7 @@ void DescribeFrame(Engine& engine, FrameDescription& out)
     }
     std::size_t live = 0;
     for (const ParticleSystem* system : drawables.EmittingSystems()) {
-        live += system->Particles().size();
+        live += system->Particles().capacity(); // room for the bursts to come too
     }
     Room(out.particles, live);
     for (const ParticleSystem* system : drawables.EmittingSystems()) {

@@ -111,13 +111,23 @@ void ParticleSystem::Simulate(float deltaSeconds)
 void ParticleSystem::OnEnable()
 {
     GetEngine().GetDrawables().Add(*this);
-    // Room for a few bursts up front, so the first emissions in play (a
-    // footstep, a bill taken) allocate nothing.
-    if (GetEngine().GetDrawables().SimulateParticles()) {
-        _particles.reserve(static_cast<std::size_t>(std::clamp(burst * 4, 0, std::max(maxParticles, 0))));
-    }
+    ReserveBursts();
     if (playOnAwake) {
         Play();
+    }
+}
+
+void ParticleSystem::Start()
+{
+    // Designer values set after the system was enabled count from here.
+    ReserveBursts();
+}
+
+void ParticleSystem::ReserveBursts()
+{
+    if (GetEngine().GetDrawables().SimulateParticles()) {
+        const int room = std::clamp(burst * 8, 0, std::max(maxParticles, 0));
+        _particles.reserve(static_cast<std::size_t>(room));
     }
 }
 

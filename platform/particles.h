@@ -64,10 +64,15 @@ public:
     void Simulate(float deltaSeconds);
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
 private:
     float Now() const;
+    // Room for several bursts up front (a quick run of plays keeps that
+    // many alive), so emissions in play (a footstep, a bill taken, the
+    // goal's confetti for each finisher) allocate nothing.
+    void ReserveBursts();
 
     int _plays = 0;
     int _emitted = 0;

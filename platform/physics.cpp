@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/room.h"
 
 namespace Platform {
 
@@ -57,7 +58,8 @@ void TriggerSystem::Add(Collider* collider)
     }
     if (collider->_slot < 0) {
         collider->_slot = static_cast<std::int32_t>(_colliders.size());
-        _colliders.push_back(collider);
+        PushWithRoom(_colliders, collider);
+        Room(_forget, _colliders.capacity()); // each may leave before the next step
     }
 }
 
@@ -72,7 +74,7 @@ void TriggerSystem::Remove(Collider* collider)
     }
     // Leaving forgets the overlap: entering again reports again. Forgotten
     // at the next step in one pass, so a level's teardown stays linear.
-    _forget.push_back(collider->_serial);
+    PushWithRoom(_forget, collider->_serial);
 }
 
 void TriggerSystem::ForgetRemoved()
@@ -174,9 +176,9 @@ void TriggerSystem::Bucket(std::uint64_t cell, std::uint32_t collider)
     const auto entry = static_cast<std::uint32_t>(_entries.size());
     if (slot.stamp != _stamp) {
         slot = {cell, _stamp, kNoEntry};
-        _occupied.push_back(static_cast<std::uint32_t>(i));
+        PushWithRoom(_occupied, static_cast<std::uint32_t>(i));
     }
-    _entries.push_back({collider, slot.first});
+    PushWithRoom(_entries, CellEntry {collider, slot.first});
     slot.first = entry;
 }
 
@@ -199,6 +201,7 @@ void TriggerSystem::Step()
         _stamp = 1;
     }
     const float inv = 1.f / cellSize;
+    Room(_poses, _colliders.capacity());
     _poses.resize(_colliders.size());
     for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
         _poses[i] = PoseOf(*_colliders[i]);
@@ -219,6 +222,11 @@ void TriggerSystem::Step()
     }
 
     _pairs.clear();
+    // Pairs come and go with the crowd: room for a few per collider.
+    Room(_pairs, 2 * _colliders.capacity());
+    Room(_current, 2 * _colliders.capacity());
+    Room(_previous, 2 * _colliders.capacity());
+    Room(_entered, _colliders.capacity());
     for (const std::uint32_t slot : _occupied) {
         for (std::uint32_t ei = _table[slot].first; ei != kNoEntry; ei = _entries[ei].next) {
             for (std::uint32_t ej = _entries[ei].next; ej != kNoEntry; ej = _entries[ej].next) {
@@ -235,7 +243,7 @@ void TriggerSystem::Step()
                 const std::uint64_t lo = std::min(a->_serial, b->_serial);
                 const std::uint64_t hi = std::max(a->_serial, b->_serial);
                 // The earlier-registered collider hears of the entry first.
-                _pairs.push_back({(lo << 32) | hi, std::min(ia, ib), std::max(ia, ib)});
+                PushWithRoom(_pairs, Pair {(lo << 32) | hi, std::min(ia, ib), std::max(ia, ib)});
             }
         }
     }
@@ -253,9 +261,9 @@ void TriggerSystem::Step()
         if (!Overlap(_poses[p.a], _poses[p.b])) {
             continue;
         }
-        _current.push_back(p.key);
+        PushWithRoom(_current, p.key);
         if (!std::binary_search(_previous.begin(), _previous.end(), p.key)) {
-            _entered.push_back({a, b});
+            PushWithRoom(_entered, std::pair<Collider*, Collider*> {a, b});
         }
     }
     _previous.swap(_current);

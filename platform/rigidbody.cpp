@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/room.h"
 
 namespace Platform {
 
@@ -65,8 +66,9 @@ void PhysicsSystem::Add(Rigidbody* body)
         return;
     }
     body->_slot = static_cast<std::int32_t>(_bodies.size());
-    _bodies.push_back(body);
+    PushWithRoom(_bodies, body);
     _cells.clear(); // body numbers changed: the kept cell list starts again
+    Room(_cells, _bodies.capacity());
     body->WakeUp();
 }
 
@@ -82,7 +84,8 @@ void PhysicsSystem::Add(StaticBox* box)
         return;
     }
     box->_slot = static_cast<std::int32_t>(_boxes.size());
-    _boxes.push_back(box);
+    PushWithRoom(_boxes, box);
+    Room(_boxPoses, _boxes.capacity());
     // Something solid appeared: whatever rests nearby must look again.
     for (Rigidbody* b : _bodies) {
         b->WakeUp();
@@ -117,6 +120,7 @@ void PhysicsSystem::Step(float deltaTime)
         return;
     }
     // World poses once per frame: statics do not move during the steps.
+    Room(_boxPoses, _boxes.capacity());
     _boxPoses.resize(_boxes.size());
     for (std::size_t i = 0; i < _boxes.size(); ++i) {
         const StaticBox& box = *_boxes[i];
@@ -263,6 +267,7 @@ void PhysicsSystem::SortCells()
     // cells, so sorting it again by insertion costs one pass. (cell, body)
     // orders entries fully, so the result is the order a full sort gives.
     if (_cells.size() != _bodies.size()) {
+        Room(_cells, _bodies.capacity());
         _cells.resize(_bodies.size());
         for (std::size_t i = 0; i < _bodies.size(); ++i) {
             _cells[i].body = static_cast<std::uint32_t>(i);

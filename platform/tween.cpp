@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/room.h"
 #include "platform/time.h"
 
 namespace Platform {
@@ -444,7 +445,7 @@ Tween TweenSystem::Create(const void* target, ObjectId owner, TweenValueKind kin
     r.end = end;
     r.get = std::move(get);
     r.set = std::move(set);
-    _active.push_back(index);
+    PushWithRoom(_active, index);
     LinkToTarget(index);
     return Tween(this, index, generation);
 }
@@ -551,12 +552,12 @@ void TweenSystem::Finish(std::uint32_t index, bool complete)
         r.set(FinalValue(r));
         if (r.alive) {
             r.alive = false;
-            _completed.push_back(index);
+            PushWithRoom(_completed, index);
         }
         return;
     }
     r.alive = false;
-    _released.push_back(index);
+    PushWithRoom(_released, index);
 }
 
 int TweenSystem::Kill(const void* target, bool complete)
@@ -615,7 +616,7 @@ void TweenSystem::RunCompletions()
         Record& r = _records[index];
         Function<void()> callback = std::move(r.onComplete);
         r.onComplete = nullptr;
-        _released.push_back(index);
+        PushWithRoom(_released, index);
         if (callback && OwnerAlive(r)) {
             callback();
         }
@@ -648,7 +649,7 @@ void TweenSystem::Idle()
         r.set = nullptr;
         r.onComplete = nullptr;
         r.target = nullptr;
-        _free.push_back(index);
+        PushWithRoom(_free, index);
     }
     _released.clear();
 }
@@ -667,7 +668,7 @@ void TweenSystem::Step(float scaledDelta, float realDelta)
         if (!OwnerAlive(r)) {
             // The object is gone: never touch its target again.
             r.alive = false;
-            _released.push_back(index);
+            PushWithRoom(_released, index);
             continue;
         }
         if (_clock != nullptr && r.bornFrame == frame) {
@@ -706,7 +707,7 @@ void TweenSystem::Step(float scaledDelta, float realDelta)
             r.set(FinalValue(r));
             if (r.alive) {
                 r.alive = false;
-                _completed.push_back(index);
+                PushWithRoom(_completed, index);
             }
             continue;
         }

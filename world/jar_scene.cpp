@@ -16,11 +16,17 @@ void JarScene::Start()
         _spare.reserve(static_cast<std::size_t>(maxBills));
         const Platform::Transform* spawn = spawnPoint.Get();
         const Platform::Vec3 at = spawn != nullptr ? spawn->Position() : GetTransform().Position();
+        // All shown at once before any is hidden: the engine's lists then
+        // have room for a full jar.
         for (int i = 0; i < maxBills; ++i) {
             if (Platform::Object* bill
                 = billPrefab.Instantiate(GetEngine(), at, Platform::Quat(1.f, 0.f, 0.f, 0.f), &GetObject())) {
-                bill->SetActive(false);
                 _spare.emplace_back(bill);
+            }
+        }
+        for (const Platform::Ref<Platform::Object>& bill : _spare) {
+            if (Platform::Object* o = bill.Get()) {
+                o->SetActive(false);
             }
         }
         // Shown in the order built.
