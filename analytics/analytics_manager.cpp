@@ -73,8 +73,8 @@ void AnalyticsManager::Report(const char* status)
     event.progression = inLevel ? active->Name() : levels->CurrentLevelName();
     event.score = 0;
     event.time = GetTime().GameTime();
-    // The service's answer is not used: a failing transport reports itself.
-    GetEngine().GetDevices().analytics->Send(event);
+    // Queued until the service takes it; a failing transport reports itself.
+    GetEngine().Analytics().Post(std::move(event));
 }
 
 } // namespace Ornel::Core

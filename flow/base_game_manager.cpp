@@ -226,14 +226,16 @@ void BaseGameManager::OpenNextLevel()
     std::string name = levels->CurrentLevelName();
     const Platform::SceneManager& scenes = GetEngine().Scenes();
     if (!scenes.Exists(name)) {
-        // A stored index can point past the scenes in the build (fewer
-        // scenes than maxLevels, or maxLevels lowered since): the player
-        // still gets a level to play. The stored index is kept.
+        // A stored index can point outside the scenes in the build (below
+        // the first, fewer scenes than maxLevels, or maxLevels lowered
+        // since): the player still gets a level to play, and the index is
+        // stored as the level opened so this is said once, not every level.
         const std::string first = levels->levelName + std::to_string(levels->startLevelsAt);
         if (scenes.Exists(first)) {
             GetLog().Warning(
                 "Level scene \"" + name + "\" is not in the build; opening \"" + first + "\" instead");
             name = first;
+            levels->RepairCurrentLevel(levels->startLevelsAt);
         }
     }
     loader->OpenLevel(name);

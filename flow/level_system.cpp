@@ -38,6 +38,12 @@ void LevelSystem::WinCurrentLevel()
     prefs.SetInt(CurrentLevelKey, _currentLevelIndex);
 }
 
+void LevelSystem::RepairCurrentLevel(std::int32_t index)
+{
+    _currentLevelIndex = index;
+    GetEngine().Prefs().SetInt(CurrentLevelKey, _currentLevelIndex);
+}
+
 std::string LevelSystem::CurrentLevelName() const
 {
     return levelName + std::to_string(_currentLevelIndex);

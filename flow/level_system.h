@@ -28,6 +28,9 @@ public:
     void Reset();
     // Advances both counters after a won level and stores them at once.
     void WinCurrentLevel();
+    // Puts the level index on a scene that exists (a stored index the
+    // build has no scene for) and stores it, so the repair happens once.
+    void RepairCurrentLevel(std::int32_t index);
 
     std::int32_t CurrentLevelIndex() const { return _currentLevelIndex; }
     std::int32_t CurrentLevelContinuesIndex() const { return _currentLevelContinuesIndex; }

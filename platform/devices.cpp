@@ -31,11 +31,15 @@ bool MemoryStorage::Write(std::string_view data)
     }
     text = std::string(data);
     present = true;
+    ++writes;
     return true;
 }
 
 std::string MemoryStorage::SetAside()
 {
+    if (failSetAside) {
+        return {};
+    }
     setAside.push_back(text);
     present = false;
     text.clear();

@@ -18,7 +18,8 @@ public:
     virtual bool Read(std::string& text) = 0;
     // Replaces the stored text atomically; false when it could not.
     virtual bool Write(std::string_view text) = 0;
-    // Keeps unreadable stored data under a new name; returns that name.
+    // Keeps unreadable stored data under a new name; returns that name, or
+    // an empty one when it could not be kept aside (it is then left as is).
     virtual std::string SetAside() = 0;
     // Where the data lives, for messages.
     virtual std::string Describe() const = 0;
@@ -32,6 +33,8 @@ public:
     std::string text;
     bool present = false;
     bool failWrites = false;
+    bool failSetAside = false;
+    int writes = 0;
     std::vector<std::string> setAside;
 
     bool Read(std::string& out) override;
@@ -112,6 +115,7 @@ public:
 };
 
 struct AnalyticsEvent {
+    std::uint64_t id = 0; // given by the queue, one per event of a run
     std::string status; // "start", "fail", "complete"
     std::string progression;
     int score = 0;

@@ -107,6 +107,8 @@ Engine::Engine(Devices devices, std::uint64_t seed)
     _tweens.SetClock(&_time);
     _tweens.SetLog(&_log);
     _prefs.Open(_devices.storage, &_log);
+    _analytics.SetTransport(&_devices.analytics);
+    _analytics.SetLog(&_log);
 }
 
 Engine::~Engine()
@@ -165,6 +167,13 @@ void Engine::Frame(float realDeltaSeconds)
     // 9. destruction, last
     RunDestroys();
     _ui.InvalidateLayout(); // drawn as the frame left it
+
+    // 10. the frame's changes reach the storage as one rewrite; events the
+    // analytics transport refused are offered again
+    _prefs.Flush();
+    if (_analytics.Waiting() > 0) {
+        _analytics.Deliver();
+    }
 }
 
 void Engine::RunStarts()
@@ -562,6 +571,10 @@ void Engine::SetFocus(bool hasFocus)
     _hasFocus = hasFocus;
     UpdateAudioPause();
     ForEachLive(HookFocus, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+    if (!hasFocus) {
+        // A phone may end the game any time after it lost focus.
+        _prefs.Flush();
+    }
 }
 
 void Engine::UpdateAudioPause()
@@ -586,6 +599,7 @@ void Engine::Quit()
     }
     _quitRequested = true;
     ForEachLive(HookQuit, [](Component& c) { c.OnApplicationQuit(); });
+    _prefs.Flush();
 }
 
 void Engine::OpenURL(std::string_view url)

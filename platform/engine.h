@@ -12,7 +12,8 @@
 //   6. tweens, then rigid bodies (whole fixed steps of scaled time)
 //   7. trigger entries
 //   8. scene loads asked for this frame (single loads destroy the old scenes)
-//   9. deferred destruction, last
+//   9. deferred destruction
+//  10. the preferences changed during the frame are written, last
 
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/analytics_queue.h"
 #include "platform/audio.h"
 #include "platform/devices.h"
 #include "platform/drawables.h"
@@ -77,6 +79,8 @@ public:
     Input& GetInput() { return _input; }
     PointerSystem& Pointers() { return _pointers; }
     Preferences& Prefs() { return _prefs; }
+    // Analytics events wait here until the transport took them.
+    AnalyticsQueue& Analytics() { return _analytics; }
     Devices& GetDevices() { return _devices; }
     Log& GetLog() { return _log; }
     // Numbers audio sources in the order they are added, from 1.
@@ -198,6 +202,7 @@ private:
     Input _input;
     PointerSystem _pointers;
     Preferences _prefs;
+    AnalyticsQueue _analytics;
     RenderSettings _renderSettings;
     // Before the objects, so they can still unlist themselves at teardown.
     Drawables _drawables;

@@ -1,5 +1,6 @@
 #include "platform/prefs.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -9,9 +10,58 @@
 
 namespace Platform {
 
+namespace {
+
+// Deepest nesting of objects and arrays outside strings; stops counting
+// past limit so a huge file costs one pass and no memory.
+int Nesting(std::string_view text, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) {
+                return deepest;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
 bool Preferences::Parse(
     std::string_view text, std::map<std::string, std::int32_t, std::less<>>& out, std::string& problem)
 {
+    if (text.size() > MaxStoredBytes) {
+        problem = "larger than " + std::to_string(MaxStoredBytes / 1024) + " KB";
+        return false;
+    }
+    // The parser takes a NUL for the end of the text, so junk after one
+    // would pass unseen; JSON text never holds a raw NUL.
+    if (text.find('\0') != std::string_view::npos) {
+        problem = "contains a NUL byte";
+        return false;
+    }
+    if (Nesting(text, MaxNesting) > MaxNesting) {
+        problem = "nested more than " + std::to_string(MaxNesting) + " deep";
+        return false;
+    }
     const auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded()) {
         problem = "not valid JSON";
@@ -51,7 +101,8 @@ std::string Preferences::Serialize(const std::map<std::string, std::int32_t, std
     for (const auto& [key, value] : values) {
         json[key] = value;
     }
-    return json.dump(1) + "\n";
+    // Keys come from the game, but a key that is not valid text must not throw.
+    return json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 void Preferences::Open(IStorage* storage, Log* log)
@@ -59,6 +110,8 @@ void Preferences::Open(IStorage* storage, Log* log)
     _storage = storage;
     _log = log;
     _values.clear();
+    _dirty = false;
+    _holdWrites = false;
     _warnedWrite = false;
     if (storage == nullptr) {
         return;
@@ -69,10 +122,17 @@ void Preferences::Open(IStorage* storage, Log* log)
     }
     std::string problem;
     if (!Parse(text, _values, problem)) {
+        _values.clear();
         const std::string aside = storage->SetAside();
+        if (aside.empty()) {
+            // Writing now would destroy the only copy of what was there.
+            _holdWrites = true;
+            Warn("Preferences in " + storage->Describe() + " could not be read (" + problem
+                + ") and could not be moved aside; started from the defaults and will not write to it");
+            return;
+        }
         Warn("Preferences in " + storage->Describe() + " could not be read (" + problem + "); kept them as "
             + aside + " and started from the defaults");
-        _values.clear();
     }
 }
 
@@ -89,12 +149,12 @@ void Preferences::SetInt(std::string_view key, std::int32_t value)
         return;
     }
     _values.insert_or_assign(std::string(key), value);
-    Flush();
+    Changed();
 }
 
 bool Preferences::StorageRefused() const
 {
-    return _storage != nullptr && (_storage->Refused() || _warnedWrite);
+    return _storage != nullptr && (_storage->Refused() || _warnedWrite || _holdWrites);
 }
 
 bool Preferences::HasKey(std::string_view key) const
@@ -107,14 +167,16 @@ void Preferences::DeleteKey(std::string_view key)
     const auto it = _values.find(key);
     if (it != _values.end()) {
         _values.erase(it);
-        Flush();
+        Changed();
     }
 }
 
 void Preferences::DeleteAll()
 {
-    _values.clear();
-    Flush();
+    if (!_values.empty()) {
+        _values.clear();
+        Changed();
+    }
 }
 
 void Preferences::Warn(const std::string& text) const
@@ -126,9 +188,10 @@ void Preferences::Warn(const std::string& text) const
 
 void Preferences::Flush()
 {
-    if (_storage == nullptr) {
+    if (!_dirty || _storage == nullptr || _holdWrites) {
         return;
     }
+    _dirty = false;
     if (!_storage->Write(Serialize(_values))) {
         if (!_warnedWrite) {
             Warn("Preferences could not be written to " + _storage->Describe()

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +15,8 @@ namespace Ornel::Backends {
 
 AnalyticsFile::~AnalyticsFile()
 {
-    if (_file != nullptr) {
-        std::fclose(_file);
+    if (_fd >= 0) {
+        ::close(_fd);
     }
 }
 
@@ -37,17 +40,47 @@ void AnalyticsFile::WarnOnce(const std::string& problem)
     }
 }
 
-bool AnalyticsFile::Send(const Platform::AnalyticsEvent& event)
+bool AnalyticsFile::OpenFile()
 {
-    if (_file == nullptr) {
-        // Opened on the first event, so a run that reports nothing leaves no file.
-        _file = std::fopen(_path.c_str(), "a");
-        if (_file == nullptr) {
+    struct stat st { };
+    if (::stat(_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        WarnOnce("not a regular file");
+        return false;
+    }
+    // Without blocking all the same: a FIFO put there since must not stop
+    // the game. Read too, to see how the last line ends.
+    const int fd = ::open(_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        WarnOnce(std::strerror(errno));
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        WarnOnce("not a regular file");
+        return false;
+    }
+    // A line torn by a crash or a full disk is ended, so the next event
+    // starts a line of its own.
+    if (st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n' && ::write(fd, "\n", 1) != 1) {
+            ::close(fd);
             WarnOnce(std::strerror(errno));
             return false;
         }
     }
+    _fd = fd;
+    return true;
+}
+
+bool AnalyticsFile::Send(const Platform::AnalyticsEvent& event)
+{
+    // Opened on the first event, so a run that reports nothing leaves no file.
+    if (_fd < 0 && (_warned || !OpenFile())) {
+        return false;
+    }
     nlohmann::ordered_json line;
+    line["id"] = event.id;
     line["status"] = event.status;
     line["progression"] = event.progression;
     line["score"] = event.score;
@@ -56,12 +89,19 @@ bool AnalyticsFile::Send(const Platform::AnalyticsEvent& event)
     // A name that is not valid text is written with replacement characters, not refused.
     const std::string text
         = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), _file) == text.size();
-    if (!written || std::fflush(_file) != 0) {
-        WarnOnce(std::strerror(errno));
-        return false;
+    struct stat st { };
+    const bool sized = ::fstat(_fd, &st) == 0;
+    const ssize_t n = ::write(_fd, text.data(), text.size());
+    if (n == static_cast<ssize_t>(text.size())) {
+        return true;
     }
-    return true;
+    const int error = n < 0 ? errno : ENOSPC;
+    // Part of a line is taken back, so the file holds whole lines only.
+    if (n > 0 && sized && ::ftruncate(_fd, st.st_size) != 0) {
+        (void)::write(_fd, "\n", 1);
+    }
+    WarnOnce(std::strerror(error));
+    return false;
 }
 
 } // namespace Ornel::Backends

@@ -1,10 +1,12 @@
 #pragma once
 // The analytics service as a file: each progression event becomes one JSON
-// line (status, progression name, score, time) appended to a file and
-// flushed at once, so a run that stops early still leaves every event it
-// reported. A file that cannot be written logs one warning; the game goes on.
+// line (id, status, progression name, score, time) appended to a file in a
+// single write, so a run that stops early still leaves every event it
+// reported and a line is there whole or not at all. Only a regular file is
+// written (a pipe or device would block the game or lose the events), and
+// a last line left torn by an earlier run is ended before appending. A file
+// that cannot be written logs one warning; the game goes on.
 
-#include <cstdio>
 #include <string>
 
 #include "platform/devices.h"
@@ -34,9 +36,10 @@ public:
 
 private:
     void WarnOnce(const std::string& problem);
+    bool OpenFile();
 
     std::string _path;
-    std::FILE* _file = nullptr;
+    int _fd = -1;
     Platform::Log* _log = nullptr;
     bool _warned = false;
 };

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/prefs.h"
 
 namespace Ornel::Backends {
 namespace {
@@ -19,16 +22,19 @@ std::string Folder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view text)
+bool WriteAll(FileCalls& calls, int fd, std::string_view text)
 {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const long n = calls.Write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            return false;
+        }
+        if (n == 0) {
             return false;
         }
         p += n;
@@ -39,15 +45,58 @@ bool WriteAll(int fd, std::string_view text)
 
 } // namespace
 
+long FileCalls::Write(int fd, const void* data, unsigned long size)
+{
+    return static_cast<long>(::write(fd, data, size));
+}
+
+int FileCalls::Fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int FileCalls::Rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+FileStorage::FileStorage(std::string path, FileCalls* calls)
+    : _path(std::move(path))
+    , _calls(calls != nullptr ? calls : &_system)
+{
+}
+
+std::string FileStorage::Target() const
+{
+    // Followed by hand, so a link whose target does not exist yet still
+    // names the file to create.
+    std::string path = _path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            return path;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : Folder(path) + "/" + link;
+    }
+    return path;
+}
+
 bool FileStorage::Usable(std::string& problem) const
 {
     struct stat st { };
-    const std::string folder = Folder(_path);
+    const std::string target = Target();
+    const std::string folder = Folder(target);
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         problem = "folder " + folder + " does not exist";
         return false;
     }
-    if (::stat(_path.c_str(), &st) != 0) {
+    if (::stat(target.c_str(), &st) != 0) {
         if (errno == ENOENT) {
             return true;
         }
@@ -58,7 +107,14 @@ bool FileStorage::Usable(std::string& problem) const
         problem = "not a regular file";
         return false;
     }
-    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A file its owner marked read-only is refused even where the
+    // permission check would let us through (root), since the rewrite would
+    // quietly replace it.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        problem = "the file is not writable";
+        return false;
+    }
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         problem = std::string(std::strerror(errno));
         return false;
@@ -69,13 +125,13 @@ bool FileStorage::Usable(std::string& problem) const
 
 bool FileStorage::Read(std::string& text)
 {
-    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
     std::string data;
     char buffer[4096];
-    for (;;) {
+    while (data.size() <= Platform::Preferences::MaxStoredBytes) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -92,19 +148,25 @@ bool FileStorage::Read(std::string& text)
 
 bool FileStorage::Write(std::string_view text)
 {
-    const std::string temp = _path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string target = Target();
+    struct stat st { };
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // Each write has a temporary of its own: games sharing the file never
+    // write into one another's.
+    std::string temp = target + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), _path.c_str()) != 0) {
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
+    bool written = ::fchmod(fd, mode) == 0 && WriteAll(*_calls, fd, text) && _calls->Fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || _calls->Rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     // The rename itself must reach the disk.
-    const int dir = ::open(Folder(_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -112,20 +174,60 @@ bool FileStorage::Write(std::string_view text)
     return true;
 }
 
+namespace {
+
+// Moves from to to unless to exists; link() refuses an existing name, so
+// two games setting aside at once never overwrite each other's copy.
+bool MoveIfFree(const std::string& from, const std::string& to, bool& taken)
+{
+    taken = false;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) {
+        taken = true;
+        return false;
+    }
+    if (errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOSPC) {
+        return false;
+    }
+    // No hard links here (some file systems): check, then rename.
+    struct stat st { };
+    if (::lstat(to.c_str(), &st) == 0) {
+        taken = true;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
 std::string FileStorage::SetAside()
 {
-    for (int n = 1; n < 10000; ++n) {
-        const std::string aside = _path + ".unreadable-" + std::to_string(n);
-        struct stat st { };
-        if (::stat(aside.c_str(), &st) == 0) {
-            continue;
-        }
-        if (::rename(_path.c_str(), aside.c_str()) == 0) {
+    const std::string target = Target();
+    bool taken = false;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string aside = target + ".unreadable-" + std::to_string(n);
+        if (MoveIfFree(target, aside, taken)) {
             return aside;
         }
-        break;
+        if (!taken) {
+            return {};
+        }
     }
-    return "(could not be moved aside)";
+    // Every numbered name is taken: one that is this game's alone.
+    std::string aside = target + ".unreadable-XXXXXX";
+    const int fd = ::mkstemp(aside.data());
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    if (::rename(target.c_str(), aside.c_str()) != 0) {
+        ::unlink(aside.c_str());
+        return {};
+    }
+    return aside;
 }
 
 } // namespace Ornel::Backends

@@ -1,7 +1,10 @@
 #pragma once
 // Preferences kept in a JSON file. Every write replaces the file
-// atomically (temporary file in the same folder, fsync, rename, fsync of
-// the folder), so a crash leaves either the old or the new file.
+// atomically (a temporary of its own in the same folder, fsync, rename,
+// fsync of the folder), so a crash leaves either the old or the new file,
+// and several games sharing the file never write into one temporary. A
+// symbolic link is written through to its target, and the file keeps its
+// permissions.
 
 #include <string>
 #include <string_view>
@@ -10,27 +13,44 @@
 
 namespace Ornel::Backends {
 
+// The calls the storage makes on its files, so a test can fail one (a full
+// disk) without needing a disk to fill.
+struct FileCalls {
+    virtual ~FileCalls() = default;
+    virtual long Write(int fd, const void* data, unsigned long size);
+    virtual int Fsync(int fd);
+    virtual int Rename(const char* from, const char* to);
+};
+
 class FileStorage : public Platform::IStorage {
 public:
-    explicit FileStorage(std::string path)
-        : _path(std::move(path))
-    {
-    }
+    explicit FileStorage(std::string path, FileCalls* calls = nullptr);
+    FileStorage(const FileStorage&) = delete;
+    FileStorage& operator=(const FileStorage&) = delete;
 
     // Whether the file can serve as the store: absent (then created on the
-    // first write) or a readable regular file in an existing folder.
+    // first write) or a readable and writable regular file in an existing
+    // folder.
     bool Usable(std::string& problem) const;
 
+    // Reads at most one byte past the largest store the preferences take,
+    // so a huge file costs no memory.
     bool Read(std::string& text) override;
     bool Write(std::string_view text) override;
-    // Renames the file to the first free "<path>.unreadable-N".
+    // Renames the file to the first free "<path>.unreadable-N", or to a
+    // name no other game can pick when those are taken; empty when it
+    // cannot be moved (a read-only folder).
     std::string SetAside() override;
     std::string Describe() const override { return _path; }
 
     const std::string& Path() const { return _path; }
+    // The file written: the path, or the end of its chain of links.
+    std::string Target() const;
 
 private:
     std::string _path;
+    FileCalls _system;
+    FileCalls* _calls;
 };
 
 } // namespace Ornel::Backends

@@ -48,6 +48,15 @@ const char* Usage()
            "       ornel [--screenshot PATH --frames N] [--record PATH] [same options]   (in a window)\n";
 }
 
+std::int64_t FrameLimit(const Options& options)
+{
+    constexpr std::int64_t framesPerLevel = 200000;
+    if (options.frames >= 0) {
+        return options.frames;
+    }
+    return options.levels > 0 ? framesPerLevel * options.levels : 600;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -58,6 +67,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             out = args[++i];
+            return true;
+        };
+        // An empty path would quietly mean "none".
+        auto path = [&](std::string& out) {
+            if (!value(out)) {
+                return false;
+            }
+            if (out.empty()) {
+                error = "option " + arg + " needs a path, not an empty one";
+                return false;
+            }
             return true;
         };
         auto number = [&](long long min, long long max, long long& out) {
@@ -103,7 +123,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.crowd = static_cast<int>(n);
         } else if (arg == "--prefs") {
-            if (!value(options.prefs)) {
+            if (!path(options.prefs)) {
                 return false;
             }
         } else if (arg == "--bot") {
@@ -115,7 +135,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--input") {
-            if (!value(options.input)) {
+            if (!path(options.input)) {
                 return false;
             }
         } else if (arg == "--screen") {
@@ -141,7 +161,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--trace") {
-            if (!value(options.trace)) {
+            if (!path(options.trace)) {
                 return false;
             }
         } else {

@@ -31,4 +31,8 @@ struct Options {
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 const char* Usage();
 
+// Frames the run may last: --frames, else a budget per level asked for,
+// else a short demo. In 64 bits: many levels pass the range of an int.
+std::int64_t FrameLimit(const Options& options);
+
 } // namespace Ornel::Backends

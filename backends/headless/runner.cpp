@@ -1,10 +1,15 @@
 #include "backends/headless/runner.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "backends/common/analytics_file.h"
 #include "backends/common/file_storage.h"
@@ -74,16 +79,54 @@ private:
     std::unique_ptr<Platform::IAnalyticsTransport> _next;
 };
 
+// An input script is a small text file: a directory, a device or a pipe
+// is refused, and so is anything past this size.
+constexpr std::size_t MaxScriptBytes = 16 * 1024 * 1024;
+
 bool ReadFile(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "cannot read " + path + ": not a regular file";
+        return false;
+    }
+    const std::string tooLarge
+        = "cannot read " + path + ": larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
+    if (static_cast<std::uint64_t>(st.st_size) > MaxScriptBytes) {
+        ::close(fd);
+        error = tooLarge;
+        return false;
+    }
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > MaxScriptBytes) {
+            ::close(fd);
+            error = tooLarge;
+            return false;
+        }
+    }
+    ::close(fd);
+    text = std::move(data);
     return true;
 }
 
@@ -95,8 +138,8 @@ int UsageError(const std::string& message)
 
 // Feeds this frame's scripted actions to the input; a recorded frame time
 // replaces delta.
-void FeedScript(Platform::Engine& engine, const std::vector<ScriptAction>& script, std::size_t& next, int frame,
-    float& delta)
+void FeedScript(Platform::Engine& engine, const std::vector<ScriptAction>& script, std::size_t& next,
+    std::int64_t frame, float& delta)
 {
     Platform::Input& input = engine.GetInput();
     while (next < script.size() && script[next].frame <= frame) {
@@ -160,7 +203,8 @@ HeadlessGame::HeadlessGame(const Options& options)
 {
 }
 
-std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::string& error, SessionParts own)
+std::unique_ptr<HeadlessGame> HeadlessGame::Create(
+    const Options& options, std::string& error, SessionParts own, FileCalls* calls)
 {
     std::unique_ptr<HeadlessGame> game(new HeadlessGame(options));
     SessionParts parts;
@@ -170,7 +214,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(const Options& options, std::
     std::unique_ptr<Platform::IAnalyticsTransport> analyticsFile;
     AnalyticsFile* analyticsWarnings = nullptr; // told the engine's log once there is one
     if (!options.prefs.empty()) {
-        auto fileStorage = std::make_unique<FileStorage>(options.prefs);
+        auto fileStorage = std::make_unique<FileStorage>(options.prefs, calls);
         std::string problem;
         if (!fileStorage->Usable(problem)) {
             error = "cannot use preferences file " + options.prefs + ": " + problem;
@@ -236,7 +280,7 @@ HeadlessGame::~HeadlessGame()
     _logging = false;
 }
 
-void HeadlessGame::Finish(int frames)
+bool HeadlessGame::Finish(std::int64_t frames, std::string& error)
 {
     GetEngine().Quit();
     nlohmann::ordered_json summary;
@@ -248,12 +292,13 @@ void HeadlessGame::Finish(int frames)
     summary["prefs"] = _options.prefs.empty() ? std::string("(memory)") : _options.prefs;
     _trace.Record("summary", summary);
     // The engine's teardown is not part of the run.
-    _trace.Close();
+    const bool traced = _trace.Close(error);
     _logging = false;
     const std::string text = summary.dump();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    return traced;
 }
 
 int RunGame(const Options& options, FrontEnd* frontEnd)
@@ -286,23 +331,22 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
     }
     std::unique_ptr<Bot> bot = MakeBot(options.bot);
 
-    // A run with no end given is a short demo.
+    // A run with no end given is a short demo, or lasts until the window closes.
     const bool endless = options.frames < 0 && options.levels < 0;
     const bool untilClosed = frontEnd != nullptr && frontEnd->PlaysUntilClosed();
-    const int frameLimit = options.frames >= 0 ? options.frames
-        : endless                              ? (untilClosed ? std::numeric_limits<int>::max() : 600)
-                                               : 200000 * options.levels;
+    const std::int64_t frameLimit
+        = endless && untilClosed ? std::numeric_limits<std::int64_t>::max() : FrameLimit(options);
     const float step = 1.f / static_cast<float>(options.fps);
     const RunStats& stats = game->Stats();
     std::size_t nextAction = 0;
-    int frame = 0;
+    std::int64_t frame = 0;
     for (; frame < frameLimit; ++frame) {
         float delta = step;
         FeedScript(engine, script, nextAction, frame + 1, delta);
         if (bot) {
             bot->BeforeFrame(game->Context());
         }
-        if (frontEnd != nullptr && !frontEnd->BeforeFrame(engine, frame + 1, delta)) {
+        if (frontEnd != nullptr && !frontEnd->BeforeFrame(engine, static_cast<int>(frame + 1), delta)) {
             engine.Quit();
         }
         if (engine.QuitRequested()) {
@@ -310,7 +354,7 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         }
         game->GetSession().Frame(delta);
         if (frontEnd != nullptr) {
-            frontEnd->AfterFrame(engine, frame + 1, game->GetSession().LastFrame());
+            frontEnd->AfterFrame(engine, static_cast<int>(frame + 1), game->GetSession().LastFrame());
         }
         if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
             ++frame;
@@ -323,8 +367,11 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
     }
     // The game quits (and saves) before the front end closes its window.
     engine.Quit();
-    const bool ended = frontEnd == nullptr || frontEnd->End(engine, frame);
-    game->Finish(frame);
+    const bool ended = frontEnd == nullptr || frontEnd->End(engine, static_cast<int>(frame));
+    if (!game->Finish(frame, error)) {
+        std::fprintf(stderr, "ornel: %s\n", error.c_str());
+        return 1;
+    }
     return ended ? 0 : 1;
 }
 

@@ -96,7 +96,9 @@ public:
     // measured one. False ends the run before this frame (the window closed).
     virtual bool BeforeFrame(Platform::Engine& engine, int frame, float& delta) = 0;
     // After each frame, with what it looked like.
-    virtual void AfterFrame(Platform::Engine& engine, int frame, const Platform::FrameDescription& description) = 0;
+    virtual void AfterFrame(
+        Platform::Engine& engine, int frame, const Platform::FrameDescription& description)
+        = 0;
     // A run given neither --frames nor --levels goes on until the front end
     // stops it (true) or is a short demo (false).
     virtual bool PlaysUntilClosed() const { return false; }
@@ -107,12 +109,16 @@ public:
 // A session set up as a headless run: preferences from --prefs (memory
 // otherwise), analytics beside them, the trace and its hooks, the log on
 // standard output, the first scene opened. The frame loop is the caller's.
+struct FileCalls;
+
 class HeadlessGame {
 public:
     // None, with a message naming the problem, for a usage error.
     // own: a front end's parts; its sound device, if any, plays behind the trace.
+    // calls: the preferences file's system calls (a test's, to fail or
+    // watch them), else the real ones.
     static std::unique_ptr<HeadlessGame> Create(
-        const Options& options, std::string& error, SessionParts own = {});
+        const Options& options, std::string& error, SessionParts own = {}, FileCalls* calls = nullptr);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -123,8 +129,14 @@ public:
     const RunStats& Stats() const { return _stats; }
 
     // Ends the run after frames frames: quits the game, writes the summary
-    // to the trace and, as the last line, to standard output.
-    void Finish(int frames);
+    // to the trace and, as the last line, to standard output. False, with
+    // the reason, when the trace could not be written whole.
+    bool Finish(std::int64_t frames, std::string& error);
+    void Finish(std::int64_t frames)
+    {
+        std::string ignored;
+        Finish(frames, ignored);
+    }
 
 private:
     explicit HeadlessGame(const Options& options);

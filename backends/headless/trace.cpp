@@ -13,16 +13,23 @@ Trace::~Trace()
     Close();
 }
 
-void Trace::Close()
+bool Trace::Close(std::string& error)
 {
     if (_file != nullptr) {
-        std::fflush(_file);
-        if (_owned) {
-            std::fclose(_file);
+        if (std::fflush(_file) != 0 && _error == 0) {
+            _error = errno != 0 ? errno : EIO;
+        }
+        if (_owned && std::fclose(_file) != 0 && _error == 0) {
+            _error = errno != 0 ? errno : EIO;
         }
     }
     _file = nullptr;
     _owned = false;
+    if (_error != 0) {
+        error = "cannot write the trace to " + _path + ": " + std::strerror(_error);
+        return false;
+    }
+    return true;
 }
 
 bool Trace::Open(const std::string& path, std::string& error)
@@ -30,6 +37,8 @@ bool Trace::Open(const std::string& path, std::string& error)
     if (path.empty()) {
         return true;
     }
+    _path = path == "-" ? "standard output" : path;
+    _error = 0;
     if (path == "-") {
         _file = stdout;
         _owned = false;
@@ -59,7 +68,9 @@ void Trace::Record(std::string_view type, const nlohmann::ordered_json& fields)
         record[key] = value;
     }
     const std::string line = record.dump() + "\n";
-    std::fwrite(line.data(), 1, line.size(), _file);
+    if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() && _error == 0) {
+        _error = errno != 0 ? errno : EIO;
+    }
 }
 
 } // namespace Ornel::Backends

@@ -25,8 +25,14 @@ public:
     bool Open(const std::string& path, std::string& error);
     void SetEngine(const Platform::Engine* engine) { _engine = engine; }
     bool Enabled() const { return _file != nullptr; }
-    // Ends the trace; later records are dropped.
-    void Close();
+    // Ends the trace; later records are dropped. False, with the reason,
+    // when any of it could not be written (a full disk).
+    bool Close(std::string& error);
+    void Close()
+    {
+        std::string ignored;
+        Close(ignored);
+    }
 
     // Writes {"frame":..,"time":..,"type":type, ...fields}.
     void Record(
@@ -35,6 +41,8 @@ public:
 private:
     std::FILE* _file = nullptr;
     bool _owned = false;
+    std::string _path;
+    int _error = 0; // the first write error, 0 when none
     const Platform::Engine* _engine = nullptr;
 };
 

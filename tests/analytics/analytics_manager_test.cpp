@@ -79,15 +79,17 @@ TEST_F(Analytics, AStartReadsTheLevelReloadedFromTheStore)
     EXPECT_EQ(Sent(), (std::vector<std::string> {"start Level 3 0", "start Level 4 0"}));
 }
 
-TEST_F(Analytics, AFailingServiceDoesNotStopTheGame)
+TEST_F(Analytics, AFailingServiceDoesNotStopTheGameAndGetsItsEventsWhenBack)
 {
     service.fail = true;
     Game().StartGame();
     Game().WinGame();
     EXPECT_EQ(Game().GameStateMachine()->CurrentState(), Framewright::Core::GameState::Win);
+    EXPECT_TRUE(Sent().empty());
     service.fail = false;
     Game().StartGame();
-    EXPECT_EQ(Sent(), std::vector<std::string> {"start Level 2 0"});
+    EXPECT_EQ(
+        Sent(), (std::vector<std::string> {"start Level 1 0", "complete Level 1 0", "start Level 2 0"}));
 }
 
 TEST_F(Analytics, AHiddenBridgeReportsNothingUntilShownAgain)

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "backends/common/options.h"
 #include "support/run_ornel.h"
 
 using Testing::RunOrnel;
@@ -33,12 +34,39 @@ TEST(Headless, UsageErrorsExitWithTwoAndNameTheProblem)
         {"--headless --prefs " + (dir / "nowhere/p.json"), "does not exist"},
         {"--headless --prefs " + dir.path.string(), "not a regular file"},
         {"--headless --scene Atlantis --frames 1", "Atlantis"},
+        {"--headless --prefs ''", "--prefs needs a path"},
+        {"--headless --trace ''", "--trace needs a path"},
+        {"--headless --input " + dir.path.string(), "not a regular file"},
+        {"--headless --input /dev/zero", "not a regular file"},
+        {"--headless --prefs " + (dir / "locked.json"), "not writable"},
     };
+    {
+        std::ofstream(dir / "locked.json") << "{}";
+    }
+    std::filesystem::permissions(dir / "locked.json", std::filesystem::perms::owner_read);
     for (const auto& [args, expected] : cases) {
         const auto r = RunOrnel(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
         EXPECT_NE(r.out.find(expected), std::string::npos) << args << "\n" << r.out;
     }
+}
+
+TEST(Headless, ATraceThatCannotBeWrittenWholeIsAnError)
+{
+    const auto r = RunOrnel("--headless --frames 120 --trace /dev/full");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot write the trace to /dev/full"), std::string::npos) << r.out;
+}
+
+TEST(Headless, TheFrameBudgetOfManyLevelsDoesNotOverflow)
+{
+    Ornel::Backends::Options options;
+    options.levels = 100000;
+    EXPECT_EQ(Ornel::Backends::FrameLimit(options), std::int64_t {200000} * 100000);
+    options.levels = -1;
+    EXPECT_EQ(Ornel::Backends::FrameLimit(options), 600) << "a short demo";
+    options.frames = 12;
+    EXPECT_EQ(Ornel::Backends::FrameLimit(options), 12);
 }
 
 TEST(Headless, TheSameSeedAndOptionsGiveTheSameTraceByteForByte)

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -65,7 +69,7 @@ TEST_F(AnalyticsFileTest, AppendsOneFlushedLinePerEvent)
 
     const auto lines = Lines(path);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], R"({"status":"start","progression":"Level 1","score":0,"time":0.25})");
+    EXPECT_EQ(lines[1], R"({"id":0,"status":"start","progression":"Level 1","score":0,"time":0.25})");
     const auto last = nlohmann::json::parse(lines[2], nullptr, false);
     ASSERT_FALSE(last.is_discarded());
     EXPECT_EQ(last["status"], "complete");
@@ -96,6 +100,58 @@ TEST_F(AnalyticsFileTest, ANameThatIsNotValidTextIsStillWritten)
     const auto lines = Lines(path);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FALSE(nlohmann::json::parse(lines[0], nullptr, false).is_discarded());
+}
+
+TEST_F(AnalyticsFileTest, APipeOrADeviceIsRefusedWithoutWaitingForAReader)
+{
+    const fs::path fifo = dir / "analytics.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/full")}) {
+        SCOPED_TRACE(path);
+        ::alarm(10); // a blocking open would hang here for ever
+        Platform::Log engineLog;
+        Platform::LogCapture log(engineLog);
+        AnalyticsFile file(path);
+        file.SetLog(&engineLog);
+        EXPECT_FALSE(file.Send(Event("start", "Level 1", 0.f)));
+        ::alarm(0);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find("not a regular file"), std::string::npos);
+    }
+}
+
+TEST_F(AnalyticsFileTest, ATornLastLineIsEndedAndAFullDiskLeavesNoPartOfALine)
+{
+    const fs::path path = dir / "analytics.jsonl";
+    std::ofstream(path) << "{\"id\":1,\"status\":\"start\",\"progr";
+    {
+        Platform::Log engineLog;
+        AnalyticsFile file(path.string());
+        file.SetLog(&engineLog);
+        EXPECT_TRUE(file.Send(Event("fail", "Level 1", 2.f)));
+        // The file may grow by only a few bytes more: the next line does not fit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tight = old;
+        tight.rlim_cur = fs::file_size(path) + 10;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        Platform::LogCapture log(engineLog);
+        const bool sent = file.Send(Event("complete", "Level 1", 3.f));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    const auto lines = Lines(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "{\"id\":1,\"status\":\"start\",\"progr");
+    const auto second = nlohmann::json::parse(lines[1], nullptr, false);
+    ASSERT_FALSE(second.is_discarded());
+    EXPECT_EQ(second["status"], "fail");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().back(), '\n') << "whole lines only";
 }
 
 } // namespace

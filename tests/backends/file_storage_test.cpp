@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "backends/common/file_storage.h"
 #include "platform/log.h"
@@ -47,7 +49,7 @@ TEST_F(FilePrefs, TheFileSurvivesAReopenAndLeavesNoTemporaryBehind)
     Platform::Preferences prefs(&storage);
     EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 3);
     EXPECT_EQ(prefs.GetInt("WalletCoins", 20), 45);
-    EXPECT_FALSE(fs::exists(Path() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST_F(FilePrefs, AGarbageFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
@@ -65,6 +67,7 @@ TEST_F(FilePrefs, AGarbageFileIsKeptAsideWithAWarningAndDefaultsAreUsed)
     EXPECT_EQ(Slurp(Path() + ".unreadable-1"), "{\"CurrentLevelKey\": 3, \"Wal");
     // The next write starts a fresh file and the kept one stays.
     prefs.SetInt("CurrentLevelKey", 2);
+    prefs.Flush();
     EXPECT_TRUE(fs::exists(Path()));
     EXPECT_TRUE(fs::exists(Path() + ".unreadable-1"));
 }
@@ -87,6 +90,7 @@ TEST_F(FilePrefs, BadFilesKeptAsideTwiceInARowLoseNeither)
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].text.find(aside), std::string::npos) << "the warning names where it went";
         prefs.SetInt("CurrentLevelKey", 2); // the fresh file the next launch finds spoilt
+        prefs.Flush();
     }
     EXPECT_EQ(Slurp(Path() + ".unreadable-1"), bad[0]);
     EXPECT_EQ(Slurp(Path() + ".unreadable-2"), bad[1]);
@@ -100,6 +104,212 @@ TEST_F(FilePrefs, UsableRefusesFoldersAndMissingDirectories)
     EXPECT_FALSE(FileStorage(dir.string()).Usable(problem));
     EXPECT_FALSE(FileStorage((dir / "no" / "prefs.json").string()).Usable(problem));
     EXPECT_NE(problem.find("does not exist"), std::string::npos);
+}
+
+TEST_F(FilePrefs, ALinkIsWrittenThroughToItsTargetWhichKeepsItsMode)
+{
+    const fs::path target = dir / "real.json";
+    {
+        std::ofstream(target) << "{\"CurrentLevelKey\": 2}";
+    }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real.json", Path());
+    {
+        FileStorage storage(Path());
+        std::string problem;
+        ASSERT_TRUE(storage.Usable(problem)) << problem;
+        Platform::Preferences prefs(&storage);
+        EXPECT_EQ(prefs.GetInt("CurrentLevelKey"), 2);
+        prefs.SetInt("CurrentLevelKey", 3);
+    }
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_NE(Slurp(target).find("\"CurrentLevelKey\": 3"), std::string::npos);
+    EXPECT_EQ(
+        fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link whose target is not there yet creates it.
+    fs::remove(target);
+    {
+        FileStorage storage(Path());
+        Platform::Preferences prefs(&storage);
+        prefs.SetInt("CurrentLevelKey", 4);
+    }
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_NE(Slurp(target).find("\"CurrentLevelKey\": 4"), std::string::npos);
+}
+
+TEST_F(FilePrefs, AFileMarkedReadOnlyIsRefusedWithAClearMessage)
+{
+    {
+        std::ofstream(Path()) << "{}";
+    }
+    fs::permissions(Path(), fs::perms::owner_read);
+    std::string problem;
+    EXPECT_FALSE(FileStorage(Path()).Usable(problem));
+    EXPECT_EQ(problem, "the file is not writable");
+}
+
+// A second game writing the same file in the middle of this one's write.
+struct InterleavedCalls : Ornel::Backends::FileCalls {
+    FileStorage* other = nullptr;
+    bool otherWrote = false;
+    long Write(int fd, const void* data, unsigned long size) override
+    {
+        if (other != nullptr && size > 1) {
+            const long half = FileCalls::Write(fd, data, size / 2);
+            FileStorage* second = other;
+            other = nullptr;
+            otherWrote = second->Write("{\"CurrentLevelKey\": 9}\n");
+            return half;
+        }
+        return FileCalls::Write(fd, data, size);
+    }
+};
+
+TEST_F(FilePrefs, GamesWritingOneFileAtOnceEachWriteAWholeFile)
+{
+    InterleavedCalls calls;
+    FileStorage first(Path(), &calls);
+    FileStorage second(Path());
+    calls.other = &second;
+    const std::string text = Platform::Preferences::Serialize({{"CurrentLevelKey", 3}, {"WalletCoins", 45}});
+    EXPECT_TRUE(first.Write(text));
+    EXPECT_TRUE(calls.otherWrote);
+    EXPECT_EQ(Slurp(Path()), text) << "the last rename wins, whole";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilePrefs, WhenEveryNumberedAsideNameIsTakenTheBadFileGetsAFreshOne)
+{
+    for (int n = 1; n <= 100; ++n) {
+        std::ofstream(Path() + ".unreadable-" + std::to_string(n)) << n;
+    }
+    {
+        std::ofstream(Path()) << "garbage";
+    }
+    Platform::Log engineLog;
+    Platform::LogCapture log(engineLog);
+    FileStorage storage(Path());
+    Platform::Preferences prefs(&storage, &engineLog);
+    EXPECT_FALSE(prefs.WritesHeld());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& warning = log.Lines()[0].text;
+    const auto at = warning.find(Path() + ".unreadable-");
+    ASSERT_NE(at, std::string::npos);
+    const std::string aside = warning.substr(at, warning.find(' ', at) - at);
+    EXPECT_EQ(Slurp(aside), "garbage");
+    EXPECT_EQ(Slurp(Path() + ".unreadable-7"), "7") << "the others are untouched";
+}
+
+// A disk that fills up after some bytes of every write.
+struct FullDisk : Ornel::Backends::FileCalls {
+    long room = 10;
+    long Write(int fd, const void* data, unsigned long size) override
+    {
+        if (room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const long n
+            = FileCalls::Write(fd, data, std::min<unsigned long>(size, static_cast<unsigned long>(room)));
+        room -= n;
+        return n;
+    }
+};
+
+TEST_F(FilePrefs, AFullDiskLeavesTheOldFileAsItWasWithOneWarningAndTheGameGoesOn)
+{
+    {
+        FileStorage storage(Path());
+        Platform::Preferences prefs(&storage);
+        prefs.SetInt("CurrentLevelKey", 3);
+    }
+    const std::string before = Slurp(Path());
+    FullDisk disk;
+    Platform::Log engineLog;
+    Platform::LogCapture log(engineLog);
+    FileStorage storage(Path(), &disk);
+    Platform::Preferences prefs(&storage, &engineLog);
+    for (int level = 4; level < 8; ++level) {
+        prefs.SetInt("CurrentLevelKey", level);
+        prefs.Flush();
+        disk.room = 10;
+    }
+    EXPECT_EQ(prefs.GetInt("CurrentLevelKey"), 7);
+    EXPECT_EQ(Slurp(Path()), before);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+TEST_F(FilePrefs, AHugeFileIsReadOnlyAsFarAsTheLimitAndKeptAsideWhole)
+{
+    {
+        std::ofstream out(Path());
+        out << "{";
+        for (int i = 0; i < 200000; ++i) {
+            out << "\"k" << i << "\": " << i << ", ";
+        }
+        out << "\"end\": 0}";
+    }
+    const auto size = fs::file_size(Path());
+    Platform::Log engineLog;
+    Platform::LogCapture log(engineLog);
+    FileStorage storage(Path());
+    std::string text;
+    ASSERT_TRUE(storage.Read(text));
+    EXPECT_LE(text.size(), Platform::Preferences::MaxStoredBytes + 4096);
+    Platform::Preferences prefs(&storage, &engineLog);
+    EXPECT_TRUE(prefs.Values().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("larger than"), std::string::npos);
+    EXPECT_EQ(fs::file_size(Path() + ".unreadable-1"), size);
+}
+
+// Every way a valid file can be cut short or have one byte spoilt: either
+// it still reads (its values, as written or changed by the flip) or it is
+// set aside whole with one warning naming the file, and the store is empty.
+TEST_F(FilePrefs, EveryTruncationAndByteFlipReadsOrIsKeptAsideWithOneWarning)
+{
+    const std::string valid = Platform::Preferences::Serialize(
+        {{"CurrentLevelContinuesKey", 4}, {"CurrentLevelKey", 4}, {"WalletCoins", 120}, {"Sound", 1}});
+    std::vector<std::string> variants;
+    for (std::size_t n = 0; n < valid.size(); ++n) {
+        variants.push_back(valid.substr(0, n));
+    }
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        for (const unsigned char mask : {0x01, 0x20, 0x80, 0xFF}) {
+            std::string flipped = valid;
+            flipped[i] = static_cast<char>(static_cast<unsigned char>(flipped[i]) ^ mask);
+            variants.push_back(flipped);
+        }
+    }
+    int refused = 0;
+    for (const std::string& variant : variants) {
+        SCOPED_TRACE(variant);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            std::ofstream(Path(), std::ios::binary) << variant;
+        }
+        Platform::Log engineLog;
+        Platform::LogCapture log(engineLog);
+        FileStorage storage(Path());
+        Platform::Preferences prefs(&storage, &engineLog);
+        std::map<std::string, std::int32_t, std::less<>> parsed;
+        std::string problem;
+        if (Platform::Preferences::Parse(variant, parsed, problem)) {
+            EXPECT_EQ(prefs.Values(), parsed);
+            EXPECT_TRUE(log.Lines().empty());
+            continue;
+        }
+        ++refused;
+        EXPECT_TRUE(prefs.Values().empty());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(Path()), std::string::npos);
+        EXPECT_EQ(Slurp(Path() + ".unreadable-1"), variant);
+        EXPECT_FALSE(fs::exists(Path()));
+    }
+    EXPECT_GT(refused, static_cast<int>(valid.size()));
 }
 
 } // namespace

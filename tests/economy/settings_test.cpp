@@ -84,6 +84,7 @@ TEST(Settings, ToggleAnnouncesThenStoresAndAFreshManagerReadsIt)
         EXPECT_EQ(heard, 3);
         EXPECT_EQ(rig.Prefs().GetInt("SettingsValueHardness"), 3);
 
+        rig.Prefs().Flush();
         Platform::Preferences again(&rig.storage);
         SettingsBoolValue fresh(again, SettingsValueType::Blood);
         EXPECT_FALSE(fresh.CurrentValue());

@@ -124,18 +124,24 @@ TEST(GameManager, AWinEndsSavesAnnouncesSetsTheStatePlaysThenAdvances)
         }
     };
     std::string levelNameOnWin;
+    std::int32_t bestAtEnd = 0;
     gm.ONGameAction.Subscribe([&](GameAction a) {
         if (a == GameAction::Win) {
             levelNameOnWin = gm.LevelSystem()->CurrentLevelName();
+        }
+        if (a == GameAction::End) {
+            bestAtEnd = rig.engine->Prefs().GetInt("BestScore");
         }
     });
 
     rig.engine->SetTimeScale(0.5f);
     gm.WinGame();
+    rig.engine->Prefs().Flush(); // the frame's end: best and level reach the store together
 
+    EXPECT_EQ(bestAtEnd, 4) << "the best is saved before the end is announced";
     EXPECT_EQ(watch.seen,
-        (std::vector<std::string> {"gameOn:false", "saved best", "action:End", "action:Win", "state:Win",
-            "sound:sfx/Win", "level:3"}));
+        (std::vector<std::string> {"gameOn:false", "action:End", "action:Win", "state:Win", "sound:sfx/Win",
+            "saved best", "level:3"}));
     EXPECT_EQ(levelNameOnWin, "Level 2");
     EXPECT_EQ(rig.engine->GetTime().TimeScale(), 1.f);
     EXPECT_EQ(rig.m.levels->CurrentLevelIndex(), 3);

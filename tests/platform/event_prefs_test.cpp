@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/devices.h"
 #include "platform/event.h"
 #include "platform/log.h"
@@ -47,7 +49,7 @@ TEST(Random, TheSameSeedGivesTheSameSequenceAndRangesAreClosed)
     EXPECT_EQ(a.Range(3.f, 3.f), 3.f);
 }
 
-TEST(Preferences, ValuesAreWrittenThroughAndReadBackAfterAReopen)
+TEST(Preferences, ChangesReachTheStorageTogetherAtAFlushAndReadBackAfterAReopen)
 {
     MemoryStorage storage;
     {
@@ -55,8 +57,15 @@ TEST(Preferences, ValuesAreWrittenThroughAndReadBackAfterAReopen)
         EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 1);
         prefs.SetInt("CurrentLevelKey", 4);
         prefs.SetInt("WalletCoins", -20);
-        EXPECT_TRUE(storage.present);
-    }
+        EXPECT_FALSE(storage.present) << "nothing is written before the flush";
+        prefs.Flush();
+        EXPECT_EQ(storage.writes, 1);
+        prefs.Flush();
+        EXPECT_EQ(storage.writes, 1) << "no change, no write";
+        prefs.SetInt("BestScore", 7);
+        prefs.DeleteKey("BestScore");
+    } // unsaved changes are written on the way out
+    EXPECT_EQ(storage.writes, 2);
     Preferences again(&storage);
     EXPECT_EQ(again.GetInt("CurrentLevelKey", 1), 4);
     EXPECT_EQ(again.GetInt("WalletCoins"), -20);
@@ -71,20 +80,55 @@ TEST(Preferences, UnreadableDataIsKeptAsideAndDefaultsAreUsed)
         "[1, 2, 3]", // not an object
         "{\"CurrentLevelKey\": \"three\"}", // not an integer
         "{\"CurrentLevelKey\": 4294967296}", // out of range
+        std::string("{\"CurrentLevelKey\": 3}\0junk", 19), // junk after a NUL
+        "{\"CurrentLevelKey\": 3} {}", // a second value
+        std::string(40, '[') + std::string(40, ']'), // nested deeper than any store
+        "{\"CurrentLevelKey\": 3" + std::string(Preferences::MaxStoredBytes, ' ') + "}", // too large
     };
     for (const auto& text : bad) {
+        SCOPED_TRACE(text.substr(0, 40));
         MemoryStorage storage;
         storage.present = true;
         storage.text = text;
         Log engineLog;
         LogCapture log(engineLog);
         Preferences prefs(&storage, &engineLog);
-        EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 1) << text;
-        ASSERT_EQ(storage.setAside.size(), 1u) << text;
+        EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 1);
+        ASSERT_EQ(storage.setAside.size(), 1u);
         EXPECT_EQ(storage.setAside[0], text);
-        ASSERT_EQ(log.Lines().size(), 1u) << text;
+        ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
     }
+}
+
+TEST(Preferences, WhiteSpaceAroundTheObjectIsFine)
+{
+    std::map<std::string, std::int32_t, std::less<>> values;
+    std::string problem;
+    EXPECT_TRUE(Preferences::Parse(" \n{\"A\": 1}\n\t \r\n", values, problem)) << problem;
+    EXPECT_EQ(values.at("A"), 1);
+}
+
+// With nowhere to keep the unreadable data, writing would destroy it.
+TEST(Preferences, DataThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    MemoryStorage storage;
+    storage.present = true;
+    storage.text = "{\"CurrentLevelKey\": 3, \"Wal";
+    storage.failSetAside = true;
+    Log engineLog;
+    LogCapture log(engineLog);
+    {
+        Preferences prefs(&storage, &engineLog);
+        EXPECT_TRUE(prefs.WritesHeld());
+        prefs.SetInt("CurrentLevelKey", 2);
+        EXPECT_EQ(prefs.GetInt("CurrentLevelKey"), 2) << "the game goes on from memory";
+        prefs.Flush();
+    }
+    EXPECT_EQ(storage.writes, 0);
+    EXPECT_EQ(storage.text, "{\"CurrentLevelKey\": 3, \"Wal");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("could not be moved aside"), std::string::npos);
 }
 
 TEST(Preferences, AFailedWriteWarnsOnceAndKeepsTheValueInMemory)
@@ -95,7 +139,9 @@ TEST(Preferences, AFailedWriteWarnsOnceAndKeepsTheValueInMemory)
     LogCapture log(engineLog);
     Preferences prefs(&storage, &engineLog);
     prefs.SetInt("A", 1);
+    prefs.Flush();
     prefs.SetInt("B", 2);
+    prefs.Flush();
     EXPECT_EQ(prefs.GetInt("A"), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
 }

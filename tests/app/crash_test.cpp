@@ -1,0 +1,167 @@
+// A game killed at random moments while it plays: after every kill the
+// preferences file must be one the game wrote whole, at a frame's end, and
+// the player's progress must never go back. The child logs each state just
+// before it is renamed into place, so the file must always hold a logged one.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "backends/common/file_storage.h"
+#include "backends/headless/bots.h"
+#include "backends/headless/runner.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace fs = std::filesystem;
+using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+namespace {
+
+struct LoggingCalls : Ornel::Backends::FileCalls {
+    int log = -1;
+    int Rename(const char* from, const char* to) override
+    {
+        std::ifstream in(from, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Values values;
+        std::string problem;
+        if (Platform::Preferences::Parse(text.str(), values, problem)) {
+            std::string line;
+            for (const auto& [key, value] : values) {
+                line += key + "=" + std::to_string(value) + " ";
+            }
+            line += "\n";
+            if (::write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+                return -1;
+            }
+        }
+        return FileCalls::Rename(from, to);
+    }
+};
+
+std::string Line(const Values& values)
+{
+    std::string line;
+    for (const auto& [key, value] : values) {
+        line += key + "=" + std::to_string(value) + " ";
+    }
+    return line;
+}
+
+[[noreturn]] void PlayUntilKilled(const std::string& prefs, const std::string& log, std::uint64_t seed)
+{
+    LoggingCalls calls;
+    calls.log = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    Ornel::Backends::Options options;
+    options.headless = true;
+    options.prefs = prefs;
+    options.seed = seed;
+    options.bot = seed % 3 == 0 ? "reckless" : "careful";
+    std::string error;
+    // The child's messages are not the test's.
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    auto game = Ornel::Backends::HeadlessGame::Create(options, error, &calls);
+    if (!game) {
+        std::_Exit(3);
+    }
+    auto bot = Ornel::Backends::MakeBot(options.bot);
+    for (int frame = 0; frame < 2000000; ++frame) {
+        bot->BeforeFrame(game->Context());
+        game->GetSession().Frame(1.f / 60.f);
+    }
+    std::_Exit(0);
+}
+
+int Kills()
+{
+    const char* long_run = std::getenv("ORNEL_CRASH_KILLS");
+    return long_run != nullptr ? std::max(1, std::atoi(long_run)) : 200;
+}
+
+TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNeverGoesBack)
+{
+    const fs::path dir = fs::path(fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path())
+        / ("ornel-crash-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string prefs = (dir / "prefs.json").string();
+    const std::string log = (dir / "states.log").string();
+
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> pause(1000, 60000); // microseconds
+    std::set<std::string> seen = {Line({})};
+    std::int32_t continues = 0;
+    int kills = 0;
+    int written = 0;
+    const int total = Kills();
+    for (int round = 0; round < total; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PlayUntilKilled(prefs, log, static_cast<std::uint64_t>(round + 1));
+        }
+        ::usleep(static_cast<useconds_t>(pause(random) + (round % 10 == 0 ? 150000 : 0)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        ++kills;
+
+        // Every state the children logged, a torn last line aside.
+        std::ifstream states(log);
+        std::string line;
+        while (std::getline(states, line)) {
+            if (!states.eof()) {
+                seen.insert(line);
+            }
+        }
+        if (!fs::exists(prefs)) {
+            continue;
+        }
+        std::ifstream in(prefs, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Values values;
+        std::string problem;
+        ASSERT_TRUE(Platform::Preferences::Parse(text.str(), values, problem))
+            << "after kill " << kills << ": " << problem << "\n"
+            << text.str();
+        ASSERT_TRUE(seen.count(Line(values)) == 1) << "a state the game was never in: " << Line(values);
+        ++written;
+        const auto level = values.find("CurrentLevelKey");
+        const auto next = values.find("CurrentLevelContinuesKey");
+        if (level != values.end() && next != values.end()) {
+            // Five level scenes, both counters from 1, the level looping.
+            EXPECT_EQ(level->second, (next->second - 1) % 5 + 1) << "level and continues out of step";
+            ASSERT_GE(next->second, continues) << "progress went back";
+            continues = next->second;
+        }
+        // No temporary outlives the kill for long: each is the child's own.
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".tmp-") != std::string::npos) {
+                fs::remove(entry.path());
+            }
+        }
+    }
+    EXPECT_EQ(kills, total);
+    EXPECT_GT(written, total / 2);
+    EXPECT_GT(continues, 1) << "the children won levels between the kills";
+    RecordProperty("levels_won", continues - 1);
+    std::printf("%d kills, %d files checked, continues index reached %d\n", kills, written, continues);
+    fs::remove_all(dir);
+}
+
+} // namespace
