@@ -36,3 +36,14 @@ cmake --build --preset web -j"$(nproc)"
 node --test tests/browser/
 
 ctest --preset release
+
+# A bounded soak: memory flat and the preferences consistent over long runs.
+scripts/soak.sh 50 100000
+
+# The fuzzers' seed corpora and every kept finding, once each.
+scripts/fuzz.sh --replay
+
+# The whole suite again under AddressSanitizer, UBSan and LeakSanitizer.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$(nproc)"
+ctest --preset asan

@@ -16,7 +16,7 @@ struct BootCase {
     const char* name;
     Testing::StoredValues stored;
     std::string level; // the scene the player reaches
-    int levelIndex; // the level system's index, as stored
+    int levelIndex; // the level system's index, as stored (repaired to the level opened)
 };
 
 class Boot : public ::testing::TestWithParam<BootCase> { };
@@ -44,7 +44,8 @@ TEST_P(Boot, TheFirstSceneOpensTheStoredLevelBehindTheTransition)
 INSTANTIATE_TEST_SUITE_P(Cases, Boot,
     ::testing::Values(BootCase {"FirstLaunch", {}, "Level 1", 1},
         BootCase {"StoredLevel", {{"CurrentLevelKey", 3}}, "Level 3", 3},
-        BootCase {"StoredAboveTheLastLevel", {{"CurrentLevelKey", 9}}, "Level 1", 9}),
+        BootCase {"StoredAboveTheLastLevel", {{"CurrentLevelKey", 9}}, "Level 1", 1},
+        BootCase {"StoredBelowTheFirstLevel", {{"CurrentLevelKey", -1}}, "Level 1", 1}),
     [](const ::testing::TestParamInfo<BootCase>& info) { return std::string(info.param.name); });
 
 TEST(BootFlow, AStoredLevelAboveTheLastSaysWhichLevelItOpensInstead)

@@ -334,9 +334,9 @@ TEST(GameManager, OpenNextLevelFallsBackToTheFirstLevelForALevelNotInTheBuild)
     rig.Step(30);
     EXPECT_TRUE(log.Contains("Level scene \"Level 9\" is not in the build; opening \"Level 1\" instead"));
     EXPECT_EQ(rig.ActiveScene(), "Level 1");
-    // The stored place is kept as it is: the next win wraps it.
-    EXPECT_EQ(rig.m.levels->CurrentLevelIndex(), 9);
-    EXPECT_EQ(rig.Prefs().GetInt("CurrentLevelKey"), 9);
+    // Stored as the level opened, so the next launch does not warn again.
+    EXPECT_EQ(rig.m.levels->CurrentLevelIndex(), 1);
+    EXPECT_EQ(rig.Prefs().GetInt("CurrentLevelKey"), 1);
 }
 
 TEST(GameManager, ActionsAreLoggedOnlyInDebug)
