@@ -85,7 +85,14 @@ void Enemy::Shoot(Character& character)
     if (from == nullptr) {
         from = &GetTransform();
     }
-    if (Projectile* shot = projectile.Instantiate(GetEngine(), from->Position(), from->Rotation())) {
+    if (!projectile) {
+        // Only the shot is missing: what it hits still falls.
+        if (!_warnedNoProjectile) {
+            _warnedNoProjectile = true;
+            GetLog().Warning("Enemy " + Name() + " has no projectile template; its shots are not seen");
+        }
+        character.DoDieAnimation();
+    } else if (Projectile* shot = projectile.Instantiate(GetEngine(), from->Position(), from->Rotation())) {
         shot->Shoot(character);
     }
     if (Platform::FeedbackPlayer* feedback = shootFeedbacks.Get()) {

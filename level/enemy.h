@@ -65,6 +65,7 @@ private:
 
     std::int32_t _playerNumber = -1;
     bool _checkTrigger = false;
+    bool _warnedNoProjectile = false;
 };
 
 } // namespace Ornel::Core

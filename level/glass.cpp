@@ -6,6 +6,10 @@ void Glass::Break(bool value)
 {
     if (value) {
         Platform::Transform& t = GetTransform();
+        if (!brokenGlass) {
+            GetLog().Warning(
+                "Glass " + GetObject().Name() + " has no brokenGlass template; the pane just goes");
+        }
         _brokenGlassInstance = brokenGlass.Instantiate(GetEngine(), t.Position(), t.Rotation(), &GetObject());
         if (Platform::Object* pane = normalGlass.Get()) {
             pane->SetActive(false);
