@@ -1,7 +1,9 @@
 // A game killed at random moments while it plays: after every kill the
 // preferences file must be one the game wrote whole, at a frame's end, and
 // the player's progress must never go back. The child logs each state just
-// before it is renamed into place, so the file must always hold a logged one.
+// before it is renamed into place, so the file must always hold a logged
+// one, and every logged state must have been whole (level and continues in
+// step), since a kill could have come right after any of them.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,19 @@ std::string Line(const Values& values)
         line += key + "=" + std::to_string(value) + " ";
     }
     return line;
+}
+
+// Level and continues in step: five level scenes, both counters from 1,
+// the level looping. Absent keys are at their start.
+bool InStep(const std::string& line)
+{
+    auto value = [&](const std::string& key) {
+        const auto at = line.find(key + "=");
+        return at == std::string::npos ? 1 : std::atoi(line.c_str() + at + key.size() + 1);
+    };
+    const int level = value("CurrentLevelKey");
+    const int continues = value("CurrentLevelContinuesKey");
+    return level == (continues - 1) % 5 + 1;
 }
 
 [[noreturn]] void PlayUntilKilled(const std::string& prefs, const std::string& log, std::uint64_t seed)
@@ -119,12 +134,13 @@ TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNever
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
         ++kills;
 
-        // Every state the children logged, a torn last line aside.
+        // Every state the children logged, a torn last line aside: each
+        // could have been the file at a kill, so each must be in step.
         std::ifstream states(log);
         std::string line;
         while (std::getline(states, line)) {
-            if (!states.eof()) {
-                seen.insert(line);
+            if (!states.eof() && seen.insert(line).second) {
+                ASSERT_TRUE(InStep(line)) << "a state written with level and continues out of step: " << line;
             }
         }
         if (!fs::exists(prefs)) {
@@ -143,8 +159,6 @@ TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNever
         const auto level = values.find("CurrentLevelKey");
         const auto next = values.find("CurrentLevelContinuesKey");
         if (level != values.end() && next != values.end()) {
-            // Five level scenes, both counters from 1, the level looping.
-            EXPECT_EQ(level->second, (next->second - 1) % 5 + 1) << "level and continues out of step";
             ASSERT_GE(next->second, continues) << "progress went back";
             continues = next->second;
         }
