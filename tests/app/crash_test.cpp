@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -99,10 +100,43 @@ bool InStep(const std::string& line)
     std::_Exit(0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DefaultKills = 50; // a sanitized child plays ten times slower
+#else
+constexpr int DefaultKills = 200;
+#endif
+
 int Kills()
 {
     const char* long_run = std::getenv("ORNEL_CRASH_KILLS");
-    return long_run != nullptr ? std::max(1, std::atoi(long_run)) : 200;
+    return long_run != nullptr ? std::max(1, std::atoi(long_run)) : DefaultKills;
+}
+
+// How long a fresh child takes to win its first level, in microseconds:
+// kills are spread around it, so some land before, some after a win.
+long TimeToFirstWin(const std::string& prefs, const std::string& log)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PlayUntilKilled(prefs, log, 1);
+    }
+    long elapsed = 0;
+    for (;;) {
+        ::usleep(1000);
+        elapsed = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find("CurrentLevelContinuesKey=2 ") != std::string::npos || elapsed > 60000000) {
+            break;
+        }
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return elapsed;
 }
 
 TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNeverGoesBack)
@@ -114,8 +148,9 @@ TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNever
     const std::string prefs = (dir / "prefs.json").string();
     const std::string log = (dir / "states.log").string();
 
+    const long firstWin = TimeToFirstWin(prefs, log);
     std::mt19937 random(13);
-    std::uniform_int_distribution<int> pause(1000, 60000); // microseconds
+    std::uniform_int_distribution<long> pause(firstWin / 20, firstWin * 6 / 5); // microseconds
     std::set<std::string> seen = {Line({})};
     std::int32_t continues = 0;
     int kills = 0;
@@ -127,7 +162,7 @@ TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNever
         if (child == 0) {
             PlayUntilKilled(prefs, log, static_cast<std::uint64_t>(round + 1));
         }
-        ::usleep(static_cast<useconds_t>(pause(random) + (round % 10 == 0 ? 150000 : 0)));
+        ::usleep(static_cast<useconds_t>(pause(random) + (round % 10 == 0 ? firstWin * 2 : 0)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -174,7 +209,8 @@ TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNever
     EXPECT_GT(written, total / 2);
     EXPECT_GT(continues, 1) << "the children won levels between the kills";
     RecordProperty("levels_won", continues - 1);
-    std::printf("%d kills, %d files checked, continues index reached %d\n", kills, written, continues);
+    std::printf("%d kills, %d files checked, continues index reached %d, first win after %ld ms\n", kills,
+        written, continues, firstWin / 1000);
     fs::remove_all(dir);
 }
 
