@@ -142,6 +142,17 @@ TEST(MenuManager, AnUnregisteredNameWarnsAndChangesNothing)
     EXPECT_EQ(rig.log.Lines().front().level, Platform::LogLevel::Warning);
 }
 
+TEST(MenuManager, AMenuNameRegisteredTwiceWarnsOnceAndTheFirstIsUsed)
+{
+    CountingMenu* second = nullptr;
+    MenuRig rig([&](MenuRig& r) { second = &r.Add("Settings Again", r.root, MenuName::Settings); });
+    EXPECT_EQ(rig.manager->GetMenuByName(MenuName::Settings), rig.settings);
+    EXPECT_EQ(rig.log.Count("Menu Settings is registered twice; the first one is used"), 1);
+    // The game goes on: the start menu opened and the copy stays hidden.
+    EXPECT_TRUE(MenuRig::Shown(rig.start));
+    EXPECT_FALSE(MenuRig::Shown(second));
+}
+
 TEST(MenuManager, WithoutAnimationMenusSwitchAtOnceAndTheLatestOpenedDrawsOnTop)
 {
     MenuRig rig;
