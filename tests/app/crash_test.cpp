@@ -88,7 +88,7 @@ bool InStep(const std::string& line)
     // The child's messages are not the test's.
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(devnull, 1);
-    auto game = Ornel::Backends::HeadlessGame::Create(options, error, &calls);
+    auto game = Ornel::Backends::HeadlessGame::Create(options, error, {}, &calls);
     if (!game) {
         std::_Exit(3);
     }
