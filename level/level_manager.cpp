@@ -250,7 +250,10 @@ Platform::RoutineStep LevelManager::SetVolumeWeight(
 
 void LevelManager::AddBill(std::int32_t amount)
 {
-    _billsCount += amount;
+    // Held at the ends of the range: a stray amount must not overflow the count.
+    const std::int64_t total = static_cast<std::int64_t>(_billsCount) + amount;
+    _billsCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     OnBill.Raise(_billsCount, amount);
     if (Framewright::Core::SoundManager* sound = _soundManager.Get()) {
         sound->PlaySfx(Framewright::Core::SfxType::Coin);
