@@ -115,11 +115,11 @@ public:
 };
 
 struct AnalyticsEvent {
-    std::uint64_t id = 0; // given by the queue, one per event of a run
     std::string status; // "start", "fail", "complete"
     std::string progression;
     int score = 0;
     float time = 0.f;
+    std::uint64_t id = 0; // given by the engine's queue, one per event of a run
 };
 
 class IAnalyticsTransport {

@@ -83,12 +83,13 @@ TEST(StorageNotice, AppearsWhenAWriteFailsDuringPlayAndGoesWhenOneSucceeds)
     Game game(std::make_unique<Platform::MemoryStorage>());
     ASSERT_TRUE(game.StartScreenOpen());
     game.storage->failWrites = true;
+    // Written at the end of the frame: the notice follows in the next one.
     game.session.GetEngine().Prefs().SetInt("NoticeProbe", 1);
-    game.Run(1);
+    game.Run(2);
     EXPECT_TRUE(game.Notice()->ActiveInHierarchy());
     game.storage->failWrites = false;
     game.session.GetEngine().Prefs().SetInt("NoticeProbe", 2);
-    game.Run(1);
+    game.Run(2);
     EXPECT_FALSE(game.Notice()->ActiveInHierarchy());
 }
 

@@ -21,13 +21,14 @@ int CountContaining(const Platform::LogCapture& log, std::string_view part)
 
 constexpr const char* kKey = "ornel.prefs";
 
-TEST(WebStorage, EveryChangeIsInTheStoreAtOnceAndSurvivesAReload)
+TEST(WebStorage, EveryChangeIsInTheStoreAfterTheFlushAndSurvivesAReload)
 {
     FakeStore store;
     {
         WebStorage storage(store, kKey);
         Platform::Preferences prefs(&storage);
         prefs.SetInt("CurrentLevelKey", 3);
+        prefs.Flush(); // what the engine does at the end of every frame
         ASSERT_TRUE(store.items.count(kKey));
         EXPECT_NE(store.items[kKey].find("\"CurrentLevelKey\": 3"), std::string::npos);
         prefs.SetInt("WalletCoins", 45);
@@ -54,6 +55,7 @@ TEST(WebStorage, ACorruptEntryIsKeptAsideUnderAFreeKeyAndTheDefaultsAreUsed)
     EXPECT_EQ(store.items["ornel.prefs.unreadable-2"], "{\"CurrentLevelKey\": 3, \"Wal");
     EXPECT_EQ(CountContaining(log, "kept them as ornel.prefs.unreadable-2 and started from the defaults"), 1);
     prefs.SetInt("CurrentLevelKey", 2);
+    prefs.Flush();
     EXPECT_NE(store.items[kKey].find("\"CurrentLevelKey\": 2"), std::string::npos);
 }
 
@@ -66,6 +68,7 @@ TEST(WebStorage, ACorruptEntryThatCannotBeCopiedIsNeverOverwritten)
     Platform::Preferences prefs(&storage);
     store.full = false; // room again, but the bad value stays where it is
     prefs.SetInt("CurrentLevelKey", 2);
+    prefs.Flush();
 
     EXPECT_EQ(store.items[kKey], "not json");
     EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 2);
@@ -93,6 +96,7 @@ TEST(WebStorage, RefusedStorageKeepsTheGameInMemoryAndSaysSo)
         Platform::Preferences prefs(&storage, &engineLog);
         EXPECT_EQ(prefs.StorageRefused(), c.refusedBeforeAnyWrite);
         prefs.SetInt("WalletCoins", 30);
+        prefs.Flush();
         EXPECT_EQ(prefs.GetInt("WalletCoins", 20), 30);
         EXPECT_TRUE(prefs.StorageRefused());
         EXPECT_EQ(CountContaining(log, "changes are kept in memory only"), 1);
@@ -106,9 +110,11 @@ TEST(WebStorage, StorageThatRecoversIsNoLongerReportedRefused)
     WebStorage storage(store, kKey);
     Platform::Preferences prefs(&storage);
     prefs.SetInt("WalletCoins", 30);
+    prefs.Flush();
     ASSERT_TRUE(prefs.StorageRefused());
     store.full = false;
     prefs.SetInt("WalletCoins", 31);
+    prefs.Flush();
     EXPECT_FALSE(prefs.StorageRefused());
     EXPECT_NE(store.items[kKey].find("\"WalletCoins\": 31"), std::string::npos);
 }
