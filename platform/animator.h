@@ -42,7 +42,7 @@ struct AnimatorTransition {
     std::string to;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     // Designer data
     std::vector<AnimatorState> states;

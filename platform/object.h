@@ -272,7 +272,10 @@ private:
     friend class Engine;
     friend class Object;
 
+    template <typename T> friend const T* As(const Component* c);
+
     Object* _object = nullptr;
+    const void* _typeKey = nullptr; // the class it was added as
     std::uint32_t _hooks = 0;
     bool _enabled = true;
     bool _awoken = false;
@@ -341,12 +344,16 @@ template <typename T> std::uint32_t HooksOf()
     return hooks;
 }
 
-// One address per type, the same in every translation unit: tells message
-// arguments apart without run-time type information.
-template <typename T> inline constexpr char messageTypeKey = 0;
+// One address per type, the same in every translation unit: tells types
+// apart without run-time type information (message arguments, components).
+template <typename T> inline constexpr char typeKey = 0;
+template <typename T> const void* TypeKey()
+{
+    return &typeKey<std::remove_cv_t<std::remove_reference_t<T>>>;
+}
 template <typename T> const void* MessageTypeKey()
 {
-    return &messageTypeKey<std::remove_cv_t<std::remove_reference_t<T>>>;
+    return TypeKey<T>();
 }
 
 inline ObjectId IdOf(const Object& o)
@@ -362,6 +369,30 @@ inline ObjectId IdOf(const Transform& t)
     return t.GetObject().Id();
 }
 } // namespace Detail
+
+// The component as a T, or none. The class it was added as is one compare;
+// a final class needs nothing more; only a base class or an interface asked
+// for needs the cast. Hot look-ups (figures, UI, triggers) stay cheap.
+template <typename T> const T* As(const Component* c)
+{
+    using U = std::remove_cv_t<T>;
+    if (c == nullptr) {
+        return nullptr;
+    }
+    if constexpr (std::is_base_of_v<Component, U>) {
+        if (c->_typeKey == Detail::TypeKey<U>()) {
+            return static_cast<const U*>(c);
+        }
+        if constexpr (std::is_final_v<U>) {
+            return nullptr;
+        }
+    }
+    return dynamic_cast<const U*>(c);
+}
+template <typename T> T* As(Component* c)
+{
+    return const_cast<T*>(As<T>(static_cast<const Component*>(c)));
+}
 
 template <typename T> T* Ref<T>::Get() const
 {
@@ -382,6 +413,7 @@ template <typename T, typename... Args> T& Object::AddComponent(Args&&... args)
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    ref._typeKey = Detail::TypeKey<T>();
     AttachComponent(std::move(component), Detail::HooksOf<T>());
     return ref;
 }
@@ -401,7 +433,7 @@ void Component::RegisterMessage(std::string name, std::function<void(const Arg&)
 template <typename T> T* Object::GetComponent() const
 {
     for (const auto& c : _components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = As<T>(c.get())) {
             return t;
         }
     }
@@ -412,7 +444,7 @@ template <typename T> std::vector<T*> Object::GetComponents() const
 {
     std::vector<T*> out;
     for (const auto& c : _components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = As<T>(c.get())) {
             out.push_back(t);
         }
     }
@@ -439,7 +471,7 @@ void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool 
         return;
     }
     for (const auto& c : _components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = As<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) {
                 return;

@@ -18,7 +18,7 @@
 
 namespace Platform {
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
 public:
     // One live particle.
     struct Particle {

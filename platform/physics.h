@@ -49,7 +49,7 @@ private:
     std::int32_t _slot = -1; // index in the trigger system's list while registered
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
 public:
     SphereCollider()
         : Collider(Shape::Sphere)
@@ -61,7 +61,7 @@ public:
     void Bounds(Vec3& min, Vec3& max) const override;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     BoxCollider()
         : Collider(Shape::Box)

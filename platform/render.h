@@ -58,7 +58,7 @@ struct Bounds {
 // Local bounds of a primitive of unit size, as the renderer draws it.
 Bounds PrimitiveBounds(PrimitiveKind kind);
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     std::string mesh; // a named mesh asset; empty draws the primitive
     PrimitiveKind primitive = PrimitiveKind::Cube; // drawn when mesh is empty
@@ -81,7 +81,7 @@ private:
     Bounds _bounds;
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
     std::string sprite; // picture asset name
     Colour color = Colour::White(); // tint
@@ -135,7 +135,7 @@ public:
 };
 
 // Draws an outline around the object's renderers while enabled.
-class Outline : public Component {
+class Outline final : public Component {
 public:
     Colour outlineColor = Colour::White();
     float dilateShift = 1.f; // 0 (thin) to 1 (full width)
@@ -167,7 +167,7 @@ public:
     void OnDisable() override;
 };
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float fieldOfView = 60.f; // vertical, degrees
     float nearClip = 0.3f; // world units

@@ -69,6 +69,7 @@ void PhysicsSystem::Add(Rigidbody* body)
     PushWithRoom(_bodies, body);
     _cells.clear(); // body numbers changed: the kept cell list starts again
     Room(_cells, _bodies.capacity());
+    RoomForContacts();
     body->WakeUp();
 }
 
@@ -86,6 +87,7 @@ void PhysicsSystem::Add(StaticBox* box)
     box->_slot = static_cast<std::int32_t>(_boxes.size());
     PushWithRoom(_boxes, box);
     Room(_boxPoses, _boxes.capacity());
+    RoomForContacts();
     // Something solid appeared: whatever rests nearby must look again.
     for (Rigidbody* b : _bodies) {
         b->WakeUp();
@@ -100,6 +102,14 @@ void PhysicsSystem::Remove(StaticBox* box)
     }
 }
 
+// A packed pile gives a body a handful of neighbours and one to three
+// walls; room for that up front keeps a pile's first tumble from allocating.
+void PhysicsSystem::RoomForContacts()
+{
+    Room(_pairs, 6 * _bodies.capacity());
+    Room(_nearBoxes, std::min<std::size_t>(_boxes.size(), 3) * _bodies.capacity());
+}
+
 int PhysicsSystem::AwakeCount() const
 {
     return static_cast<int>(
@@ -107,6 +117,14 @@ int PhysicsSystem::AwakeCount() const
 }
 
 // ---- stepping -----------------------------------------------------------------
+
+namespace {
+
+// Contacts are looked for this far beyond touching (a share of the two
+// radii), so what a step's passes push into each other was found before.
+constexpr float kContactMargin = 0.5f;
+
+} // namespace
 
 void PhysicsSystem::Step(float deltaTime)
 {
@@ -127,9 +145,16 @@ void PhysicsSystem::Step(float deltaTime)
         const Transform& t = box.GetTransform();
         const Vec3 scale = t.LossyScale();
         BoxPose& pose = _boxPoses[i];
-        pose.rotation = t.Rotation();
-        pose.position = t.Position() + pose.rotation * (box.center * scale);
+        const Quat rotation = t.Rotation();
+        pose.toWorld = glm::mat3_cast(rotation);
+        pose.position = t.Position() + rotation * (box.center * scale);
         pose.half = glm::abs(box.size * scale) * 0.5f;
+        // The rotated box's extent along each world axis.
+        const glm::mat3 spread(
+            glm::abs(pose.toWorld[0]), glm::abs(pose.toWorld[1]), glm::abs(pose.toWorld[2]));
+        const Vec3 reach = spread * pose.half;
+        pose.low = pose.position - reach;
+        pose.high = pose.position + reach;
     }
     float largest = 0.f;
     for (Rigidbody* b : _bodies) {
@@ -137,7 +162,7 @@ void PhysicsSystem::Step(float deltaTime)
         b->_moved = false;
         largest = std::max(largest, b->radius);
     }
-    _cellSize = std::max(0.01f, 2.f * largest);
+    _cellSize = std::max(0.01f, 2.f * largest * (1.f + kContactMargin));
 
     while (_accumulator >= fixedStep && steps < maxStepsPerFrame) {
         RunStep(fixedStep);
@@ -171,12 +196,15 @@ void PhysicsSystem::RunStep(float dt)
         b->_position += b->_velocity * dt;
         b->_moved = true;
     }
+    FindContacts();
     for (int pass = 0; pass < iterations; ++pass) {
-        SortCells();
-        CollidePairs();
-        for (Rigidbody* b : _bodies) {
-            if (!b->_sleeping) {
-                CollideStatics(*b);
+        for (const Pair& pair : _pairs) {
+            Collide(*_bodies[pair.a], *_bodies[pair.b]);
+        }
+        for (const NearBox& near : _nearBoxes) {
+            Rigidbody& body = *_bodies[near.body];
+            if (!body._sleeping) {
+                CollideStatic(body, _boxPoses[near.box]);
             }
         }
     }
@@ -211,44 +239,50 @@ void Bounce(Vec3& v, const Vec3& n, float bounciness, float friction)
     v = slide * (1.f - Maths::Clamp01(friction)) - normal * Maths::Clamp01(bounciness);
 }
 
+bool Outside(const Vec3& p, float reach, const Vec3& low, const Vec3& high)
+{
+    return p.x + reach < low.x || p.y + reach < low.y || p.z + reach < low.z || p.x - reach > high.x
+        || p.y - reach > high.y || p.z - reach > high.z;
+}
+
 } // namespace
 
-void PhysicsSystem::CollideStatics(Rigidbody& body)
+void PhysicsSystem::CollideStatic(Rigidbody& body, const BoxPose& box)
 {
-    for (const BoxPose& box : _boxPoses) {
-        const Quat inverse = glm::conjugate(box.rotation);
-        const Vec3 local = inverse * (body._position - box.position);
-        const Vec3 closest = glm::clamp(local, -box.half, box.half);
-        Vec3 normal;
-        float depth;
-        const Vec3 away = local - closest;
-        const float distance2 = glm::dot(away, away);
-        if (distance2 > 0.f) {
-            if (distance2 >= body.radius * body.radius) {
-                continue;
-            }
-            const float distance = std::sqrt(distance2);
-            normal = away / distance;
-            depth = body.radius - distance;
-        } else {
-            // The centre is inside: out through the nearest face.
-            const Vec3 room = box.half - glm::abs(local);
-            int axis = 0;
-            if (room.y < room[axis]) {
-                axis = 1;
-            }
-            if (room.z < room[axis]) {
-                axis = 2;
-            }
-            normal = Vec3(0.f);
-            normal[axis] = local[axis] >= 0.f ? 1.f : -1.f;
-            depth = room[axis] + body.radius;
-        }
-        const Vec3 worldNormal = box.rotation * normal;
-        body._position += worldNormal * depth;
-        Bounce(body._velocity, worldNormal, body.bounciness, body.friction);
-        body._moved = true;
+    if (Outside(body._position, body.radius, box.low, box.high)) {
+        return;
     }
+    const Vec3 local = glm::transpose(box.toWorld) * (body._position - box.position);
+    const Vec3 closest = glm::clamp(local, -box.half, box.half);
+    Vec3 normal;
+    float depth;
+    const Vec3 away = local - closest;
+    const float distance2 = glm::dot(away, away);
+    if (distance2 > 0.f) {
+        if (distance2 >= body.radius * body.radius) {
+            return;
+        }
+        const float distance = std::sqrt(distance2);
+        normal = away / distance;
+        depth = body.radius - distance;
+    } else {
+        // The centre is inside: out through the nearest face.
+        const Vec3 room = box.half - glm::abs(local);
+        int axis = 0;
+        if (room.y < room[axis]) {
+            axis = 1;
+        }
+        if (room.z < room[axis]) {
+            axis = 2;
+        }
+        normal = Vec3(0.f);
+        normal[axis] = local[axis] >= 0.f ? 1.f : -1.f;
+        depth = room[axis] + body.radius;
+    }
+    const Vec3 worldNormal = box.toWorld * normal;
+    body._position += worldNormal * depth;
+    Bounce(body._velocity, worldNormal, body.bounciness, body.friction);
+    body._moved = true;
 }
 
 std::uint64_t PhysicsSystem::CellOf(const Vec3& p) const
@@ -297,8 +331,11 @@ void PhysicsSystem::SortCells()
     }
 }
 
-void PhysicsSystem::CollidePairs()
+void PhysicsSystem::FindContacts()
 {
+    SortCells();
+    _pairs.clear();
+    _nearBoxes.clear();
     constexpr std::uint64_t kMask = (std::uint64_t {1} << 21) - 1;
     for (const CellEntry& entry : _cells) {
         Rigidbody& a = *_bodies[entry.body];
@@ -306,6 +343,12 @@ void PhysicsSystem::CollidePairs()
         // pile costs nothing.
         if (a._sleeping) {
             continue;
+        }
+        const float margin = a.radius * kContactMargin;
+        for (std::uint32_t box = 0; box < _boxPoses.size(); ++box) {
+            if (!Outside(a._position, a.radius + margin, _boxPoses[box].low, _boxPoses[box].high)) {
+                PushWithRoom(_nearBoxes, NearBox {entry.body, box});
+            }
         }
         const std::uint64_t x = entry.cell >> 42;
         const std::uint64_t y = (entry.cell >> 21) & kMask;
@@ -323,12 +366,16 @@ void PhysicsSystem::CollidePairs()
                 auto it = std::lower_bound(_cells.begin(), _cells.end(), first,
                     [](const CellEntry& e, std::uint64_t k) { return e.cell < k; });
                 for (; it != _cells.end() && it->cell <= last; ++it) {
-                    Rigidbody& b = *_bodies[it->body];
+                    const Rigidbody& b = *_bodies[it->body];
                     // Two awake bodies meet once, from the earlier one.
                     if (it->body == entry.body || (!b._sleeping && it->body < entry.body)) {
                         continue;
                     }
-                    Collide(a, b);
+                    const float reach = (a.radius + b.radius) * (1.f + kContactMargin);
+                    const Vec3 delta = b._position - a._position;
+                    if (glm::dot(delta, delta) < reach * reach) {
+                        PushWithRoom(_pairs, Pair {entry.body, it->body});
+                    }
                 }
             }
         }

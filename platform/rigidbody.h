@@ -6,7 +6,8 @@
 //  - Fixed steps of scaled time: the same frames give the same motion on
 //    every machine, and nothing moves while time stands still.
 //  - Bodies are stepped in the order they were enabled; contacts are found
-//    through a grid of sorted cells, never all pairs.
+//    once a step through a grid of sorted cells, never all pairs, and the
+//    contact passes of that step go over what was found.
 //  - A body that has barely moved for a while sleeps: it costs nothing and
 //    holds still under the ones resting on it, until a fast body hits it.
 //  - Once its lists have grown, a step allocates nothing.
@@ -23,7 +24,7 @@
 namespace Platform {
 
 // Solid, unmoving geometry: a floor, a wall, a jar's side.
-class StaticBox : public Component {
+class StaticBox final : public Component {
 public:
     Vec3 center {0.f}; // in the object's space
     Vec3 size {1.f}; // full extents in the object's space (scaled with it)
@@ -37,7 +38,7 @@ private:
 };
 
 // A falling sphere centred on its object.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     float radius = 0.1f; // world units
     float mass = 1.f; // kilograms; only ratios matter
@@ -91,8 +92,16 @@ public:
 private:
     struct BoxPose {
         Vec3 position {0.f};
-        Quat rotation {1.f, 0.f, 0.f, 0.f};
+        glm::mat3 toWorld {1.f}; // rotation; its transpose takes world to box space
         Vec3 half {0.5f};
+        Vec3 low {0.f}, high {0.f}; // world bounds, for a cheap miss
+    };
+    // Bodies (by index) close enough to touch within a step.
+    struct Pair {
+        std::uint32_t a = 0, b = 0;
+    };
+    struct NearBox {
+        std::uint32_t body = 0, box = 0;
     };
     struct CellEntry {
         std::uint64_t cell = 0;
@@ -102,8 +111,9 @@ private:
 
     template <typename T> static void EraseKeepingOrder(std::vector<T*>& list, T* item);
     void RunStep(float dt);
-    void CollideStatics(Rigidbody& body);
-    void CollidePairs();
+    void RoomForContacts();
+    void FindContacts();
+    void CollideStatic(Rigidbody& body, const BoxPose& box);
     void Collide(Rigidbody& a, Rigidbody& b);
     void SortCells();
     std::uint64_t CellOf(const Vec3& p) const;
@@ -112,6 +122,8 @@ private:
     std::vector<StaticBox*> _boxes;
     std::vector<BoxPose> _boxPoses;
     std::vector<CellEntry> _cells;
+    std::vector<Pair> _pairs;
+    std::vector<NearBox> _nearBoxes;
     float _cellSize = 0.5f;
     float _accumulator = 0.f;
     std::uint64_t _steps = 0;

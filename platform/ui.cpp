@@ -153,7 +153,7 @@ GroupState GroupsAbove(const Object* object)
             if (!c->IsActiveAndEnabled()) {
                 continue;
             }
-            if (const auto* g = dynamic_cast<const AlphaGroup*>(c.get())) {
+            if (const auto* g = As<AlphaGroup>(c.get())) {
                 s.Add(*g);
             }
         }
@@ -406,6 +406,24 @@ void TextLabel::Layout(TextLayout& out) const
     GetEngine().GetUi().GetFont().Layout(text, style, area, out);
 }
 
+const TextLayout& TextLabel::WorldLayout(const Font& font) const
+{
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.alignment = alignment;
+    style.wrap = false;
+    style.lineSpacing = lineSpacing;
+    const bool same = _worldLaid && _worldText == text && _worldStyle.fontSize == style.fontSize
+        && _worldStyle.alignment == style.alignment && _worldStyle.lineSpacing == style.lineSpacing;
+    if (!same) {
+        font.Layout(text, style, Rect {}, _worldLayout);
+        _worldText = text;
+        _worldStyle = style;
+        _worldLaid = true;
+    }
+    return _worldLayout;
+}
+
 Vec2 TextLabel::PreferredSize() const
 {
     TextStyle style;
@@ -587,20 +605,20 @@ void UiSystem::AddSubtree(Object& object, int parent, bool isRoot)
     // What each component is, worked out once here instead of every frame.
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
-        if (dynamic_cast<Image*>(c) != nullptr) {
+        if (As<Image>(c) != nullptr) {
             _parts.push_back({PartKind::Image, c});
-        } else if (dynamic_cast<TextLabel*>(c) != nullptr) {
+        } else if (As<TextLabel>(c) != nullptr) {
             _parts.push_back({PartKind::Text, c});
-        } else if (dynamic_cast<AlphaGroup*>(c) != nullptr) {
+        } else if (As<AlphaGroup>(c) != nullptr) {
             _parts.push_back({PartKind::Group, c});
-        } else if (dynamic_cast<RectMask*>(c) != nullptr) {
+        } else if (As<RectMask>(c) != nullptr) {
             _parts.push_back({PartKind::Mask, c});
-        } else if (dynamic_cast<LayoutGroup*>(c) != nullptr) {
+        } else if (As<LayoutGroup>(c) != nullptr) {
             _parts.push_back({PartKind::Layout, c});
-        } else if (dynamic_cast<SafeAreaFitter*>(c) != nullptr) {
+        } else if (As<SafeAreaFitter>(c) != nullptr) {
             _parts.push_back({PartKind::SafeArea, c});
         }
-        if (dynamic_cast<Button*>(c) != nullptr) {
+        if (As<Button>(c) != nullptr) {
             _parts.push_back({PartKind::Button, c});
         }
         if (IsPointerHandler(c)) {
@@ -858,16 +876,11 @@ void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
         if (colour.a <= 0.f || label->text.empty()) {
             continue;
         }
-        TextStyle style;
-        style.fontSize = label->fontSize;
-        style.alignment = label->alignment;
-        style.wrap = false;
-        style.lineSpacing = label->lineSpacing;
-        _font.Layout(label->text, style, Rect {}, _textScratch);
+        const TextLayout& laid = label->WorldLayout(_font);
         const Transform& t = label->GetTransform();
         Ui::WorldText world {label, t.Position(), t.Rotation(), t.LossyScale(), colour};
         world.firstGlyph = static_cast<std::uint32_t>(out.worldGlyphs.size());
-        for (const LaidGlyph& g : _textScratch.glyphs) {
+        for (const LaidGlyph& g : laid.glyphs) {
             Ui::DrawGlyph drawn;
             Corners(UiPlacement {}, g.box, drawn.corners);
             drawn.uvMin = g.uvMin;

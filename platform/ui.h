@@ -54,7 +54,7 @@ struct UiPlacement {
 
 // Root of a screen hierarchy. Its rectangle is the whole screen; nested
 // canvases start a layout root and a drawing layer of their own.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vec2 referenceResolution {1080.f, 1920.f}; // UI units the layout is designed for
     float matchWidthOrHeight = 0.f; // 0: scale with the screen's width, 1: with its height
@@ -73,7 +73,7 @@ public:
 };
 
 // A layout rectangle.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin {0.5f, 0.5f}; // fraction of the parent's rectangle, (0, 0) bottom left
     Vec2 anchorMax {0.5f, 0.5f}; // fraction of the parent's rectangle
@@ -119,7 +119,7 @@ enum class FillMethod : int32_t { Horizontal, Vertical, Radial360 };
 const char* ToString(FillMethod value);
 
 // A picture (or a plain rectangle) tinted with a colour, cut to its fill amount.
-class Image : public Component {
+class Image final : public Component {
 public:
     std::string sprite; // picture name; empty: a plain rectangle
     Colour color; // tint and opacity, white by default
@@ -136,7 +136,7 @@ private:
 };
 
 // Opacity and interaction of a whole subtree.
-class AlphaGroup : public Component {
+class AlphaGroup final : public Component {
 public:
     float alpha = 1.f; // opacity, 0 to 1; multiplies with the groups above
     bool interactable = true; // false: buttons beneath it do not fire
@@ -151,7 +151,7 @@ public:
 // A text label: in its RectTransform on a canvas, or, with inWorld, at its
 // object's transform in the 3D world (a number over a runner). Drawn with
 // the embedded font (font.h).
-class TextLabel : public Component {
+class TextLabel final : public Component {
 public:
     std::string text; // UTF-8
     Colour color; // white by default
@@ -171,11 +171,21 @@ public:
     ~TextLabel() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    // A world label's glyphs, laid out again only when its text or style
+    // changes: runners' numbers stay the same for a whole level.
+    const TextLayout& WorldLayout(const Font& font) const;
+    mutable TextLayout _worldLayout;
+    mutable std::string _worldText;
+    mutable TextStyle _worldStyle;
+    mutable bool _worldLaid = false;
 };
 
 // A pressable element: a tap on it raises onClick while it is interactable
 // and no alpha group above it says otherwise.
-class Button : public Component, public IPointerClickHandler {
+class Button final : public Component, public IPointerClickHandler {
 public:
     bool interactable = true; // the pressable flag
     Colour disabledTint {0.78f, 0.78f, 0.78f, 0.5f}; // multiplies the own image's colour while not pressable
@@ -191,7 +201,7 @@ public:
 // rectangle, and lets no pointer reach them outside it: for scrolled or
 // sliding content. Masks inside masks clip to the overlap. A rotated mask
 // clips to the screen rectangle around it.
-class RectMask : public Component { };
+class RectMask final : public Component { };
 
 // Space kept free around children, UI units.
 struct Padding {
@@ -282,7 +292,7 @@ public:
 // phone's notch and rounded corners): during each layout it sets its
 // element's anchors to the safe area, seen from the parent's rectangle,
 // and its size and position to zero. The parent is normally the canvas.
-class SafeAreaFitter : public Component {
+class SafeAreaFitter final : public Component {
 public:
     bool left = true; // respect the inset on each side; false keeps that edge at the parent's
     bool right = true;
