@@ -227,24 +227,55 @@ void TriggerSystem::Step()
     Room(_current, 2 * _colliders.capacity());
     Room(_previous, 2 * _colliders.capacity());
     Room(_entered, _colliders.capacity());
+    Room(_members, _colliders.capacity());
     for (const std::uint32_t slot : _occupied) {
-        for (std::uint32_t ei = _table[slot].first; ei != kNoEntry; ei = _entries[ei].next) {
-            for (std::uint32_t ej = _entries[ei].next; ej != kNoEntry; ej = _entries[ej].next) {
-                const std::uint32_t ia = _entries[ei].collider;
-                const std::uint32_t ib = _entries[ej].collider;
-                const Collider* a = _colliders[ia];
-                const Collider* b = _colliders[ib];
-                if ((a->reportMask & b->LayerBit()) == 0 && (b->reportMask & a->LayerBit()) == 0) {
-                    continue; // neither side reacts to the other
-                }
-                if (&a->GetObject() == &b->GetObject() || (!a->isTrigger && !b->isTrigger)) {
-                    continue;
-                }
-                const std::uint64_t lo = std::min(a->_serial, b->_serial);
-                const std::uint64_t hi = std::max(a->_serial, b->_serial);
-                // The earlier-registered collider hears of the entry first.
-                PushWithRoom(_pairs, Pair {(lo << 32) | hi, std::min(ia, ib), std::max(ia, ib)});
+        _members.clear();
+        for (std::uint32_t e = _table[slot].first; e != kNoEntry; e = _entries[e].next) {
+            const Collider* c = _colliders[_entries[e].collider];
+            PushWithRoom(_members,
+                Member {
+                    (static_cast<std::uint64_t>(c->LayerBit()) << 32) | c->reportMask, _entries[e].collider});
+        }
+        if (_members.size() > 2) {
+            std::sort(_members.begin(), _members.end(),
+                [](const Member& a, const Member& b) { return a.group < b.group; });
+        }
+        // Runs of one group; a pair of runs is looked at only when one side
+        // reacts to the other.
+        for (std::size_t first = 0; first < _members.size();) {
+            std::size_t end = first + 1;
+            while (end < _members.size() && _members[end].group == _members[first].group) {
+                ++end;
             }
+            for (std::size_t other = first; other < _members.size();) {
+                std::size_t otherEnd = other + 1;
+                while (otherEnd < _members.size() && _members[otherEnd].group == _members[other].group) {
+                    ++otherEnd;
+                }
+                const auto layerOf = [](std::uint64_t g) { return static_cast<std::uint32_t>(g >> 32); };
+                const auto maskOf = [](std::uint64_t g) { return static_cast<std::uint32_t>(g); };
+                const std::uint64_t ga = _members[first].group;
+                const std::uint64_t gb = _members[other].group;
+                if ((maskOf(ga) & layerOf(gb)) != 0 || (maskOf(gb) & layerOf(ga)) != 0) {
+                    for (std::size_t i = first; i < end; ++i) {
+                        for (std::size_t j = other == first ? i + 1 : other; j < otherEnd; ++j) {
+                            const std::uint32_t ia = _members[i].collider;
+                            const std::uint32_t ib = _members[j].collider;
+                            const Collider* a = _colliders[ia];
+                            const Collider* b = _colliders[ib];
+                            if (&a->GetObject() == &b->GetObject() || (!a->isTrigger && !b->isTrigger)) {
+                                continue;
+                            }
+                            const std::uint64_t lo = std::min(a->_serial, b->_serial);
+                            const std::uint64_t hi = std::max(a->_serial, b->_serial);
+                            // The earlier-registered collider hears of the entry first.
+                            PushWithRoom(_pairs, Pair {(lo << 32) | hi, std::min(ia, ib), std::max(ia, ib)});
+                        }
+                    }
+                }
+                other = otherEnd;
+            }
+            first = end;
         }
     }
     std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });

@@ -130,6 +130,13 @@ private:
     std::vector<std::uint64_t> _previous; // sorted keys overlapping last frame
     std::vector<std::uint64_t> _current;
     std::vector<std::pair<Collider*, Collider*>> _entered;
+    // One cell's colliders grouped by layer and mask, so that whole groups
+    // that ignore each other (runner and runner) are never paired one by one.
+    struct Member {
+        std::uint64_t group = 0; // layer bit, then report mask
+        std::uint32_t collider = 0;
+    };
+    std::vector<Member> _members;
     std::uint32_t _nextSerial = 1;
 };
 
