@@ -14,7 +14,7 @@
 
 namespace Ornel::Core {
 
-class Npc : public Character {
+class Npc final : public Character {
 public:
     // Designer data
     Platform::Vec2 speedRandom {8.f, 10.f}; // world units per second (min, max): drawn at the first frame

@@ -182,7 +182,8 @@ private:
     // argType is the key of the argument's type, none for no argument.
     void DeliverMessage(std::string_view name, const void* argType, const void* arg);
     template <typename T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void CollectInChildren(
+        std::vector<T*>& out, bool includeInactive, bool firstOnly, bool parentActive = false) const;
     void SetSceneRecursive(Scene* scene);
 
     Engine* _engine;
@@ -465,9 +466,12 @@ template <typename T> T* Object::GetComponentInParent(bool includeInactive) cons
 }
 
 template <typename T>
-void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const
+void Object::CollectInChildren(
+    std::vector<T*>& out, bool includeInactive, bool firstOnly, bool parentActive) const
 {
-    if (!includeInactive && !ActiveInHierarchy()) {
+    // Below the first object its parent's activity is known: a child looks
+    // only at itself instead of walking up the chain again.
+    if (!includeInactive && !(parentActive ? _activeSelf : ActiveInHierarchy())) {
         return;
     }
     for (const auto& c : _components) {
@@ -479,7 +483,7 @@ void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool 
         }
     }
     for (const Object* child : _children) {
-        child->CollectInChildren(out, includeInactive, firstOnly);
+        child->CollectInChildren(out, includeInactive, firstOnly, true);
         if (firstOnly && !out.empty()) {
             return;
         }

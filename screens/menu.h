@@ -143,7 +143,7 @@ private:
 // Registers every menu beneath it, hides them and opens the start menu
 // when created; afterwards opens and closes menus on request. Several
 // menus can be open at once; the latest opened draws on top.
-class MenuManager : public Platform::Component {
+class MenuManager final : public Platform::Component {
 public:
     // Designer data
     ::Framewright::UI::MenuName startMenu = ::Framewright::UI::MenuName::Start; // opened at creation

@@ -21,7 +21,7 @@ class GameManager;
 
 namespace Framewright::UI {
 
-class UIManager : public Platform::Component {
+class UIManager final : public Platform::Component {
 public:
     // The UI manager created last; none once it is gone.
     inline static UIManager* Instance = nullptr;

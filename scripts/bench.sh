@@ -3,8 +3,8 @@
 # Benchmark suite (level frames with worst, median and allocations, loads and
 # switches at each crowd, process start, a careful five-level game against
 # real time, the UI and renderer benchmarks), then the first level's
-# instructions per frame under callgrind, then the web bundle's gzip size
-# where the web build exists.
+# instructions per frame under callgrind, then the gzip size of the web
+# bundle the web preset builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +15,12 @@ cmake --build --preset release -j"$(nproc)" --target ornel ornel_benchmarks
 bench=build/release/benchmarks/ornel_benchmarks
 
 echo "== benchmarks ($(nproc) cores)"
-"$bench" "$@"
+# The drawing benchmarks submit to GL only with a display: Xvfb's, if none.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "$@"
+else
+  "$bench" "$@"
+fi
 
 echo "== instructions per frame of the first level in play (callgrind)"
 count() {
@@ -27,12 +32,15 @@ short=$(count 600)
 long=$(count 1200)
 echo "level 1: $(((long - short) / 600)) instructions per frame (frames 600 to 1200 of play)"
 
-for dir in build/web build/web-release; do
-  if [ -f "$dir/index.html" ]; then
-    total=0
-    for f in "$dir"/index.html "$dir"/*.js "$dir"/*.wasm; do
-      [ -f "$f" ] && total=$((total + $(gzip -9c "$f" | wc -c)))
-    done
-    echo "web bundle ($dir): $total bytes gzip"
-  fi
-done
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)" >/dev/null
+site=build/web/site
+if [ -f "$site/index.html" ]; then
+  total=0
+  for f in "$site"/index.html "$site"/*.js "$site"/*.wasm; do
+    [ -f "$f" ] && total=$((total + $(gzip -9c "$f" | wc -c)))
+  done
+  echo "web bundle ($site: page, script and module): $total bytes gzip"
+else
+  echo "web bundle: not built (cmake --preset web && cmake --build --preset web)"
+fi
