@@ -32,6 +32,8 @@ short=$(count 600)
 long=$(count 1200)
 echo "level 1: $(((long - short) / 600)) instructions per frame (frames 600 to 1200 of play)"
 
+# emscripten's tools look for Debian's node modules (acorn) here.
+export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)" >/dev/null
 site=build/web/site
