@@ -29,7 +29,10 @@ struct Screens : ::testing::Test {
         rig.PressAndDrag(); // the first drag starts the game and opens the in-level screen
         ASSERT_TRUE(game->GetObject().ActiveInHierarchy());
     }
-    Framewright::UI::MenuManager& Menus() const { return *Framewright::UI::UIManager::Instance->MenuManager(); }
+    Framewright::UI::MenuManager& Menus() const
+    {
+        return *Framewright::UI::UIManager::Instance->MenuManager();
+    }
     static float Scale(const Platform::TextLabel& label) { return label.GetTransform().LocalScale().x; }
     // Two runners caught in one frame, without the watcher's shots.
     void TwoDeaths()
