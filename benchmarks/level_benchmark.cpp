@@ -15,8 +15,8 @@
 #include <ctime>
 #include <vector>
 
-#include "allocation_counter.h"
 #include "level_run.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -46,16 +46,16 @@ void BM_LevelFrame(benchmark::State& state)
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     long framesAllocating = 0;
-    const long allocationsBefore = Bench::Allocations();
+    const long allocationsBefore = Testing::Allocations();
     for (auto _ : state) {
-        const long before = Bench::Allocations();
+        const long before = Testing::Allocations();
         const double start = ThreadMicros();
         run.Frame();
         micros.push_back(ThreadMicros() - start);
-        framesAllocating += Bench::Allocations() != before ? 1 : 0;
+        framesAllocating += Testing::Allocations() != before ? 1 : 0;
     }
     const double frames = static_cast<double>(micros.size());
-    const double allocations = static_cast<double>(Bench::Allocations() - allocationsBefore);
+    const double allocations = static_cast<double>(Testing::Allocations() - allocationsBefore);
     std::sort(micros.begin(), micros.end());
     const double median = micros[micros.size() / 2];
     const double worst = micros.back();

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,36 +14,7 @@
 #include "backends/headless/bots.h"
 #include "backends/headless/runner.h"
 #include "level/level_manager.h"
-
-namespace {
-std::atomic<long> allocations {0};
-} // namespace
-
-// GCC inlines these into callers and then takes the malloc behind new for
-// a mismatch with delete's free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    std::abort();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -88,12 +56,12 @@ TEST(SteadyFrames, AMinuteOfPlayAllocatesNothingBetweenDeaths)
     int lastDeath = -kShotFrames - 1;
     for (int f = 0; f < kWarmUp + 3600; ++f) { // then a minute
         deathsThisFrame = 0;
-        const long before = allocations.load();
+        const long before = Testing::Allocations();
         session.Frame(kStep);
         if (deathsThisFrame > 0) {
             ++deathFrames;
             lastDeath = f;
-        } else if (f >= kWarmUp && f - lastDeath > kShotFrames && allocations.load() != before) {
+        } else if (f >= kWarmUp && f - lastDeath > kShotFrames && Testing::Allocations() != before) {
             allocatingFrames.push_back(f);
         }
     }

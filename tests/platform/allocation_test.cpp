@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,36 +14,7 @@
 #include "platform/rigidbody.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-
-namespace {
-std::atomic<long> allocations {0};
-} // namespace
-
-// GCC inlines these into callers and then takes the malloc behind new for
-// a mismatch with delete's free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    std::abort();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -161,7 +129,7 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersScreens
     for (int i = 0; i < 120; ++i) {
         frame();
     }
-    const long before = allocations.load();
+    const long before = Ornel::Testing::Allocations();
     for (int i = 0; i < 60; ++i) {
         frame();
     }
@@ -170,11 +138,11 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersScreens
     EXPECT_EQ(renderer.labels, 6u); // five numbers over walkers, one more
     EXPECT_EQ(renderer.uiElements, 41u); // 20 cells and their labels, the badge
     EXPECT_EQ(walkers.front()->lastTick, metronome.tick);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Ornel::Testing::Allocations() - before, 0);
 
     // The counter does see the engine's allocations.
     engine.CreateObject("late");
-    EXPECT_GT(allocations.load() - before, 0);
+    EXPECT_GT(Ornel::Testing::Allocations() - before, 0);
 }
 
 } // namespace
@@ -203,12 +171,12 @@ TEST(SteadyFrame, RigidBodiesTumblingInAContainerAllocateNothing)
     for (int i = 0; i < 30; ++i) {
         engine.Frame(1.f / 60.f);
     }
-    const long before = allocations.load();
+    const long before = Ornel::Testing::Allocations();
     for (int i = 0; i < 30; ++i) {
         engine.Frame(1.f / 60.f);
     }
     EXPECT_GT(engine.Physics().AwakeCount(), 0) << "still tumbling while measured";
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Ornel::Testing::Allocations() - before, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,7 +8,7 @@ namespace {
 std::atomic<long> allocations {0};
 } // namespace
 
-long Ornel::Bench::Allocations()
+long Ornel::Testing::Allocations()
 {
     return allocations.load(std::memory_order_relaxed);
 }
