@@ -90,21 +90,28 @@ public:
     BreakableGlass() { SetBreakable(true); }
 };
 
+// A breakable pane across the track at z, width units wide.
+BreakableGlass& AddPane(LevelManager& level, float z, float width)
+{
+    Platform::Engine& engine = level.GetEngine();
+    Platform::Object& o = engine.CreateObject("Pane", &level.GetObject());
+    o.GetTransform().SetPosition({0.f, 0.f, z});
+    auto& box = o.AddComponent<Platform::BoxCollider>();
+    box.size = {width, 3.f, 0.2f};
+    box.center = {0.f, 1.5f, 0.f};
+    Platform::Object& intact = engine.CreateObject("Intact", &o);
+    auto& pane = o.AddComponent<BreakableGlass>();
+    pane.normalGlass = &intact;
+    pane.brokenGlass = Platform::Template("Shards", [](Platform::Object&) {});
+    return pane;
+}
+
 TEST(Death, AContestantKilledByGlassIsNotShotButStillCounts)
 {
     BreakableGlass* pane = nullptr;
     LevelRig rig({}, 1, [&](LevelManager& level) {
         // Across the track, a few units ahead of the crowd.
-        Platform::Engine& engine = level.GetEngine();
-        Platform::Object& o = engine.CreateObject("Pane", &level.GetObject());
-        o.GetTransform().SetPosition({0.f, 0.f, 4.f});
-        auto& box = o.AddComponent<Platform::BoxCollider>();
-        box.size = {30.f, 3.f, 0.2f};
-        box.center = {0.f, 1.5f, 0.f};
-        Platform::Object& intact = engine.CreateObject("Intact", &o);
-        pane = &o.AddComponent<BreakableGlass>();
-        pane->normalGlass = &intact;
-        pane->brokenGlass = Platform::Template("Shards", [](Platform::Object&) {});
+        pane = &AddPane(level, 4.f, 30.f);
     });
     ASSERT_TRUE(rig.settled);
     int shotsAtDeath = -1;
@@ -153,16 +160,7 @@ TEST_P(GlassSkips, ARunnerOutOfTheRace)
     BreakableGlass* pane = nullptr;
     LevelRig rig({}, 1, [&](LevelManager& level) {
         // Far up the track and narrow: only the runner placed in it enters.
-        Platform::Engine& engine = level.GetEngine();
-        Platform::Object& o = engine.CreateObject("Pane", &level.GetObject());
-        o.GetTransform().SetPosition({0.f, 0.f, 30.f});
-        auto& box = o.AddComponent<Platform::BoxCollider>();
-        box.size = {2.f, 3.f, 0.2f};
-        box.center = {0.f, 1.5f, 0.f};
-        Platform::Object& intact = engine.CreateObject("Intact", &o);
-        pane = &o.AddComponent<BreakableGlass>();
-        pane->normalGlass = &intact;
-        pane->brokenGlass = Platform::Template("Shards", [](Platform::Object&) {});
+        pane = &AddPane(level, 30.f, 2.f);
     });
     ASSERT_TRUE(rig.settled);
     rig.PressAndDrag();

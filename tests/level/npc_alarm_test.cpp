@@ -77,18 +77,22 @@ TEST_P(AlarmRule, AtMostTwoRunOnAndExactlyThoseAreCaught)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AlarmRule, ::testing::Values(1, 7, 42));
 
+// Only two contestants start, on a long track: the rest are hidden before
+// anything starts.
+void KeepTwoContestants(LevelManager& level)
+{
+    level.minGoalDistance = 500;
+    int kept = 0;
+    for (Npc* npc : level.GetObject().GetComponentsInChildren<Npc>()) {
+        if (++kept > 2) {
+            npc->GetObject().SetActive(false);
+        }
+    }
+}
+
 TEST(AlarmRule, TheLastContestantOfTwoIsNeverCaught)
 {
-    // Only two contestants start: hide the rest before anything starts.
-    LevelRig rig({}, 3, [](LevelManager& level) {
-        level.minGoalDistance = 500;
-        int kept = 0;
-        for (Npc* npc : level.GetObject().GetComponentsInChildren<Npc>()) {
-            if (++kept > 2) {
-                npc->GetObject().SetActive(false);
-            }
-        }
-    });
+    LevelRig rig({}, 3, KeepTwoContestants);
     ASSERT_TRUE(rig.settled);
     ASSERT_EQ(rig.Level().Npcs().size(), 2u);
     EXPECT_EQ(rig.Level().Crowd().countOfNpcs, 2);
@@ -112,15 +116,7 @@ TEST(AlarmRule, TheLastContestantOfTwoIsNeverCaught)
 // The guard counts the level's own contestants: a restart starts it again.
 TEST(AlarmRule, TheLastContestantIsSparedAgainAfterARestart)
 {
-    LevelRig rig({}, 3, [](LevelManager& level) {
-        level.minGoalDistance = 500;
-        int kept = 0;
-        for (Npc* npc : level.GetObject().GetComponentsInChildren<Npc>()) {
-            if (++kept > 2) {
-                npc->GetObject().SetActive(false);
-            }
-        }
-    });
+    LevelRig rig({}, 3, KeepTwoContestants);
     ASSERT_TRUE(rig.settled);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::size_t before = rig.journal.entries.size();
