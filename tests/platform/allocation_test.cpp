@@ -129,7 +129,7 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersScreens
     for (int i = 0; i < 120; ++i) {
         frame();
     }
-    const long before = Ornel::Testing::Allocations();
+    const long before = Testing::Allocations();
     for (int i = 0; i < 60; ++i) {
         frame();
     }
@@ -138,11 +138,11 @@ TEST(SteadyFrame, AllocatesNothingWithUpdatesEventsRoutinesTweensTriggersScreens
     EXPECT_EQ(renderer.labels, 6u); // five numbers over walkers, one more
     EXPECT_EQ(renderer.uiElements, 41u); // 20 cells and their labels, the badge
     EXPECT_EQ(walkers.front()->lastTick, metronome.tick);
-    EXPECT_EQ(Ornel::Testing::Allocations() - before, 0);
+    EXPECT_EQ(Testing::Allocations() - before, 0);
 
     // The counter does see the engine's allocations.
     engine.CreateObject("late");
-    EXPECT_GT(Ornel::Testing::Allocations() - before, 0);
+    EXPECT_GT(Testing::Allocations() - before, 0);
 }
 
 } // namespace
@@ -171,12 +171,12 @@ TEST(SteadyFrame, RigidBodiesTumblingInAContainerAllocateNothing)
     for (int i = 0; i < 30; ++i) {
         engine.Frame(1.f / 60.f);
     }
-    const long before = Ornel::Testing::Allocations();
+    const long before = Testing::Allocations();
     for (int i = 0; i < 30; ++i) {
         engine.Frame(1.f / 60.f);
     }
     EXPECT_GT(engine.Physics().AwakeCount(), 0) << "still tumbling while measured";
-    EXPECT_EQ(Ornel::Testing::Allocations() - before, 0);
+    EXPECT_EQ(Testing::Allocations() - before, 0);
 }
 
 } // namespace

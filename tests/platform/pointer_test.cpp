@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "support/probe.h"
+#include "support/ui_element.h"
 
 using namespace Platform;
 using Testing::Journal;
@@ -102,13 +103,7 @@ struct Pointers : ::testing::Test {
 
     Object& Element(const std::string& name, Rect r, Object* parent = nullptr)
     {
-        Object& o = engine.CreateObject(name, parent != nullptr ? parent : canvas);
-        auto& rect = o.AddComponent<RectTransform>();
-        rect.anchorMin = rect.anchorMax = {0.f, 0.f};
-        rect.pivot = {0.f, 0.f};
-        rect.anchoredPosition = {r.x, r.y};
-        rect.sizeDelta = {r.width, r.height};
-        return o;
+        return Testing::UiElement(engine, parent != nullptr ? *parent : *canvas, name, r);
     }
 
     Recorder& Pad(const std::string& name, Rect r)

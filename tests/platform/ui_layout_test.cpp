@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "support/ui_element.h"
 
 using namespace Platform;
 
@@ -42,13 +43,7 @@ struct UiLayout : ::testing::Test {
     // An element given by its rectangle in its parent's units from the bottom left.
     Object& Element(const std::string& name, Rect r, Object* parent = nullptr)
     {
-        Object& o = engine.CreateObject(name, parent != nullptr ? parent : canvas);
-        auto& rect = o.AddComponent<RectTransform>();
-        rect.anchorMin = rect.anchorMax = {0.f, 0.f};
-        rect.pivot = {0.f, 0.f};
-        rect.anchoredPosition = {r.x, r.y};
-        rect.sizeDelta = {r.width, r.height};
-        return o;
+        return Testing::UiElement(engine, parent != nullptr ? *parent : *canvas, name, r);
     }
 
     Image& Picture(const std::string& name, Rect r, Object* parent = nullptr)

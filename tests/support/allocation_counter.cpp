@@ -8,7 +8,7 @@ namespace {
 std::atomic<long> allocations {0};
 } // namespace
 
-long Ornel::Testing::Allocations()
+long Testing::Allocations()
 {
     return allocations.load(std::memory_order_relaxed);
 }

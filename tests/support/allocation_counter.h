@@ -3,8 +3,8 @@
 // allocation_counter.cpp (the benchmarks, the steady-frame tests) replaces
 // the global allocator to count them.
 
-namespace Ornel::Testing {
+namespace Testing {
 
 long Allocations();
 
-} // namespace Ornel::Testing
+} // namespace Testing
