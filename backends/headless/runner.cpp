@@ -1,5 +1,6 @@
 #include "backends/headless/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -334,8 +335,13 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
     // A run with no end given is a short demo, or lasts until the window closes.
     const bool endless = options.frames < 0 && options.levels < 0;
     const bool untilClosed = frontEnd != nullptr && frontEnd->PlaysUntilClosed();
-    const std::int64_t frameLimit
+    std::int64_t frameLimit
         = endless && untilClosed ? std::numeric_limits<std::int64_t>::max() : FrameLimit(options);
+    if (endless && !script.empty()) {
+        // A script longer than the demo plays to its last line: a recorded
+        // session replays whole, up to its quit.
+        frameLimit = std::max<std::int64_t>(frameLimit, script.back().frame);
+    }
     const float step = 1.f / static_cast<float>(options.fps);
     const RunStats& stats = game->Stats();
     std::size_t nextAction = 0;

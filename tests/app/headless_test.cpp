@@ -85,6 +85,37 @@ TEST(Headless, TheSameSeedAndOptionsGiveTheSameTraceByteForByte)
     EXPECT_EQ(Testing::LastLine(a.out).rfind("{\"frames\":400", 0), 0u) << a.out;
 }
 
+// A session recorded in the window outlasts the 600-frame demo: replayed with
+// no --frames, it plays to its quit line, as long as it was.
+TEST(Headless, ARecordedSessionLongerThanTheDemoReplaysToItsQuit)
+{
+    Testing::TempDir dir(TestName());
+    {
+        std::ofstream script(dir / "played.txt");
+        script << "# ornel input recording\n1 screen 540 960\n";
+        for (int frame = 1; frame <= 1400; ++frame) {
+            script << frame << " time " << (frame % 3 == 0 ? "0.0171" : "0.0163") << "\n";
+        }
+        script << "300 down 270 400\n302 move 280 420\n900 up 280 420\n1000 down 270 400\n1300 up 270 400\n"
+                  "1401 quit\n";
+    }
+    const std::string common = "--headless --seed 5 --screen 540x960 --input " + (dir / "played.txt");
+    const auto replay = RunOrnel(common + " --trace " + (dir / "replay.jsonl"));
+    const auto whole = RunOrnel(common + " --frames 1400 --trace " + (dir / "whole.jsonl"));
+    ASSERT_EQ(replay.status, 0) << replay.out;
+    ASSERT_EQ(whole.status, 0) << whole.out;
+    EXPECT_EQ(Testing::LastLine(replay.out).rfind("{\"frames\":1400,", 0), 0u)
+        << Testing::LastLine(replay.out);
+    EXPECT_EQ(Slurp(dir / "replay.jsonl"), Slurp(dir / "whole.jsonl"));
+
+    // A short script still runs the demo's length.
+    {
+        std::ofstream(dir / "short.txt") << "50 tap SettingsButton\n";
+    }
+    const auto shortRun = RunOrnel("--headless --input " + (dir / "short.txt"));
+    EXPECT_EQ(Testing::LastLine(shortRun.out).rfind("{\"frames\":600,", 0), 0u) << shortRun.out;
+}
+
 TEST(Headless, TheDemoSceneRunsTweensTriggersRoutinesAndCopies)
 {
     const auto r = RunOrnel("--headless --scene Demo --frames 200");

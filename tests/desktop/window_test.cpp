@@ -248,4 +248,26 @@ TEST_F(WindowTest, AGamePlayedInTheWindowReplaysHeadlessToTheSameTrace)
     EXPECT_EQ(played, Testing::Slurp(dir / "replay.jsonl"));
 }
 
+// The command a recording prints on its first line replays all of it, also a
+// session that outlasts the headless demo's 600 frames.
+TEST_F(WindowTest, ALongRecordingReplaysWholeWithTheCommandItPrints)
+{
+    Testing::TempDir dir(TestName());
+    const std::string command = "DISPLAY=" + _display.Name() + " " + ORNEL_BINARY
+        + " --seed 4 --frames 700 --screen 540x960 --record " + (dir / "played.txt") + " --trace "
+        + (dir / "window.jsonl") + " > " + (dir / "window.out") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::Slurp(dir / "window.out");
+
+    const std::string script = Testing::Slurp(dir / "played.txt");
+    const std::string marker = "replay: ornel ";
+    const auto at = script.find(marker);
+    ASSERT_NE(at, std::string::npos) << script.substr(0, 300);
+    const std::string printed = script.substr(at + marker.size(), script.find('\n') - at - marker.size());
+    const auto replay = Testing::RunOrnel(printed + " --trace " + (dir / "replay.jsonl"));
+    ASSERT_EQ(replay.status, 0) << printed << "\n" << replay.out;
+    EXPECT_EQ(Testing::LastLine(replay.out).rfind("{\"frames\":700,", 0), 0u)
+        << Testing::LastLine(replay.out);
+    EXPECT_EQ(Testing::Slurp(dir / "window.jsonl"), Testing::Slurp(dir / "replay.jsonl"));
+}
+
 } // namespace
