@@ -15,6 +15,7 @@
 //   9. deferred destruction
 //  10. the preferences changed during the frame are written, last
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -85,6 +86,10 @@ public:
     Log& GetLog() { return _log; }
     // Numbers audio sources in the order they are added, from 1.
     std::uint32_t TakeAudioSourceId() { return ++_lastAudioSource; }
+    // The last number given; a replay moves it on to where the recorded game
+    // was, so its sources carry the same numbers (it never goes back).
+    std::uint32_t LastAudioSourceId() const { return _lastAudioSource; }
+    void SkipAudioSourceIds(std::uint32_t last) { _lastAudioSource = std::max(_lastAudioSource, last); }
     // Fog, sky and camera shakes: one set for the whole game.
     RenderSettings& GetRenderSettings() { return _renderSettings; }
     // What there is to draw, and the particles and shakes that move it.

@@ -25,6 +25,17 @@ void Random::Seed(std::uint64_t seed)
     }
 }
 
+bool Random::SetState(const State& state)
+{
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        _state[i] = state[i];
+    }
+    return true;
+}
+
 // xoshiro256**
 std::uint64_t Random::NextU64()
 {

@@ -166,6 +166,7 @@ void SceneManager::Apply(const Request& request)
     if (request.mode == LoadSceneMode::Single || _active == nullptr) {
         _active = scene;
     }
+    sceneBuilding.Raise(*scene, request.mode);
     Scene* previous = _building;
     _building = scene;
     _engine.BeginBuild();

@@ -94,6 +94,9 @@ public:
 
     // Raised after a scene has been built and woken.
     Event<Scene&, LoadSceneMode> sceneLoaded;
+    // Raised just before a scene is built, once a single load has destroyed
+    // the old scenes: where a recording of the scene's play begins.
+    Event<Scene&, LoadSceneMode> sceneBuilding;
 
     // Frames an asynchronous load takes before it is done.
     int asyncLoadFrames = 4;

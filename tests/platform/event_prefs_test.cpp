@@ -49,6 +49,23 @@ TEST(Random, TheSameSeedGivesTheSameSequenceAndRangesAreClosed)
     EXPECT_EQ(a.Range(3.f, 3.f), 3.f);
 }
 
+TEST(Random, AGeneratorGivenAnothersStateContinuesItsSequence)
+{
+    Random a(11);
+    for (int i = 0; i < 37; ++i) {
+        a.NextU64();
+    }
+    Random b(99);
+    ASSERT_TRUE(b.SetState(a.GetState()));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(a.NextU64(), b.NextU64());
+    }
+    // Zeros forever would never leave a rejection loop such as InsideUnitSphere.
+    const Random::State before = b.GetState();
+    EXPECT_FALSE(b.SetState({0, 0, 0, 0}));
+    EXPECT_EQ(b.GetState(), before);
+}
+
 TEST(Preferences, ChangesReachTheStorageTogetherAtAFlushAndReadBackAfterAReopen)
 {
     MemoryStorage storage;

@@ -59,6 +59,23 @@ TEST_F(Scenes, AnAdditiveLoadKeepsTheFirstSceneAndASingleLoadReplacesBoth)
     EXPECT_EQ(loaded, (std::vector<std::string> {"First", "Second", "Boot"}));
 }
 
+TEST_F(Scenes, BuildingIsAnnouncedAfterTheOldScenesWentAndBeforeTheNewOneIsMade)
+{
+    engine.Scenes().LoadScene("First");
+    engine.Frame(kStep);
+    std::vector<std::string> seen;
+    engine.Scenes().sceneBuilding.Subscribe([&](Scene& scene, LoadSceneMode mode) {
+        seen.push_back(scene.Name() + (mode == LoadSceneMode::Single ? " single" : " additive"));
+        EXPECT_EQ(engine.Find("FirstRoot"), nullptr) << "the old scene is gone";
+        EXPECT_EQ(engine.Find(scene.Name() + "Root"), nullptr) << "nothing of the new one is made yet";
+        EXPECT_EQ(journal.Count(scene.Name() + ".Awake"), 0);
+    });
+    engine.Scenes().LoadScene("Second");
+    engine.Frame(kStep);
+    EXPECT_EQ(seen, (std::vector<std::string> {"Second single"}));
+    ASSERT_NE(engine.Find("SecondRoot"), nullptr);
+}
+
 TEST_F(Scenes, ObjectsMarkedToSurviveOutliveSingleLoads)
 {
     engine.Scenes().LoadScene("First");
