@@ -6,44 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/devices.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace Platform {
-
-namespace {
-
-// Deepest nesting of objects and arrays outside strings; stops counting
-// past limit so a huge file costs one pass and no memory.
-int Nesting(std::string_view text, int limit)
-{
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) {
-                return deepest;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-} // namespace
 
 bool Preferences::Parse(
     std::string_view text, std::map<std::string, std::int32_t, std::less<>>& out, std::string& problem)
@@ -58,7 +24,7 @@ bool Preferences::Parse(
         problem = "contains a NUL byte";
         return false;
     }
-    if (Nesting(text, MaxNesting) > MaxNesting) {
+    if (JsonNesting(text, MaxNesting) > MaxNesting) {
         problem = "nested more than " + std::to_string(MaxNesting) + " deep";
         return false;
     }

@@ -2,7 +2,81 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+#include "platform/log.h"
+
 namespace Ornel::Backends::Web {
+namespace {
+
+// Checked before parsing: printing a parsed value recurses, so a deeply
+// nested one would overflow the stack on every visit.
+bool ReadQueue(const std::string& text, nlohmann::ordered_json& queue, std::string& problem)
+{
+    if (text.size() > AnalyticsQueue::MaxStoredBytes) {
+        problem = "larger than " + std::to_string(AnalyticsQueue::MaxStoredBytes / 1024) + " KB";
+        return false;
+    }
+    if (text.find('\0') != std::string::npos) {
+        problem = "contains a NUL byte";
+        return false;
+    }
+    if (Platform::JsonNesting(text, AnalyticsQueue::MaxNesting) > AnalyticsQueue::MaxNesting) {
+        problem = "nested more than " + std::to_string(AnalyticsQueue::MaxNesting) + " deep";
+        return false;
+    }
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) {
+        problem = "not valid JSON";
+        return false;
+    }
+    if (!parsed.is_array()) {
+        problem = "not a JSON array";
+        return false;
+    }
+    for (const auto& record : parsed) {
+        if (!record.is_object()) {
+            problem = "holds something that is not an event";
+            return false;
+        }
+    }
+    queue = std::move(parsed);
+    return true;
+}
+
+} // namespace
+
+void AnalyticsQueue::Warn(const std::string& text)
+{
+    if (_warned) {
+        return;
+    }
+    _warned = true;
+    if (_log != nullptr) {
+        _log->Warning(text);
+    }
+}
+
+void AnalyticsQueue::SetAside(const std::string& text, const std::string& problem)
+{
+    const std::string where
+        = "Analytics queue in localStorage \"" + _key + "\" could not be read (" + problem + ")";
+    for (int n = 1; n < 10000; ++n) {
+        const std::string aside = _key + ".unreadable-" + std::to_string(n);
+        std::string taken;
+        if (_store.Get(aside, taken)) {
+            continue;
+        }
+        if (_store.Set(aside, text)) {
+            _store.Remove(_key);
+            Warn(where + "; kept it as " + aside + " and started an empty queue");
+            return;
+        }
+        break;
+    }
+    // Writing now would destroy the only copy.
+    _held = true;
+    Warn(where + " and could not be kept aside; events are not queued");
+}
 
 bool AnalyticsQueue::Send(const Platform::AnalyticsEvent& event)
 {
@@ -12,15 +86,19 @@ bool AnalyticsQueue::Send(const Platform::AnalyticsEvent& event)
     if (_print) {
         _print("analytics " + line);
     }
-    if (_capacity == 0 || !_store.Available()) {
+    if (_capacity == 0 || _held || !_store.Available()) {
         return false;
     }
     nlohmann::ordered_json queue = nlohmann::ordered_json::array();
     std::string stored;
     if (_store.Get(_key, stored)) {
-        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(stored, nullptr, false);
-        if (parsed.is_array()) {
-            queue = std::move(parsed);
+        std::string problem;
+        if (!ReadQueue(stored, queue, problem)) {
+            queue = nlohmann::ordered_json::array();
+            SetAside(stored, problem);
+            if (_held) {
+                return false;
+            }
         }
     }
     queue.push_back(record);

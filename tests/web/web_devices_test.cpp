@@ -4,6 +4,7 @@
 
 #include "backends/web/analytics_queue.h"
 #include "backends/web/pointer_tracker.h"
+#include "platform/log.h"
 #include "web/fake_store.h"
 
 using namespace Ornel::Backends::Web;
@@ -45,6 +46,79 @@ TEST(AnalyticsQueue, AnUnreadableQueueStartsAfreshAndARefusedStoreStillPrints)
     store.available = false;
     EXPECT_FALSE(queue.Send(Event(2)));
     EXPECT_EQ(printed, 2);
+}
+
+// What another build, an extension or a hand in the developer tools may
+// leave under the queue's key. Each is kept aside whole, said once, and the
+// queue starts empty; none may crash the page (printing a deeply nested
+// value recurses once per level).
+TEST(AnalyticsQueue, StoredTextThatIsNotAQueueIsKeptAsideOnceAndTheQueueStartsEmpty)
+{
+    const std::string record = R"({"status":"start","progression":"Level 1","score":0,"time":1.0})";
+    const struct {
+        const char* name;
+        std::string stored;
+        const char* problem;
+    } cases[] = {
+        {"deep array", std::string(200000, '[') + std::string(200000, ']'), "nested more than 4 deep"},
+        {"deep object",
+            "[" +
+                [] {
+                    std::string s;
+                    for (int i = 0; i < 100000; ++i) {
+                        s += "{\"a\":";
+                    }
+                    return s + "1" + std::string(100000, '}');
+                }()
+                + "]",
+            "nested more than 4 deep"},
+        {"huge", "[" + std::string(2 * 1024 * 1024, ' ') + record + "]", "larger than 1024 KB"},
+        {"NUL", "[" + record + std::string(1, '\0') + "]", "NUL"},
+        {"object", record, "not a JSON array"},
+        {"not events", "[1,2,3]", "not an event"},
+        {"torn", "[" + record.substr(0, 20), "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStore store;
+        store.items["q"] = c.stored;
+        Platform::Log log;
+        Platform::LogCapture capture(log);
+        AnalyticsQueue queue(store, "q", 10, nullptr);
+        queue.SetLog(&log);
+        EXPECT_TRUE(queue.Send(Event(1)));
+        EXPECT_TRUE(queue.Send(Event(2)));
+        EXPECT_EQ(store.items["q.unreadable-1"], c.stored) << "kept whole";
+        const auto stored = nlohmann::json::parse(store.items["q"], nullptr, false);
+        ASSERT_TRUE(stored.is_array());
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_EQ(stored[0]["progression"], "Level 1");
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, Platform::LogLevel::Warning);
+        EXPECT_NE(capture.Lines()[0].text.find(c.problem), std::string::npos) << capture.Lines()[0].text;
+        EXPECT_NE(capture.Lines()[0].text.find("q.unreadable-1"), std::string::npos);
+    }
+}
+
+TEST(AnalyticsQueue, AnUnreadableQueueThatCannotBeKeptAsideIsNeverOverwritten)
+{
+    FakeStore store;
+    const std::string deep(100000, '[');
+    store.items["q"] = deep;
+    store.full = true; // the copy is refused
+    Platform::Log log;
+    Platform::LogCapture capture(log);
+    int printed = 0;
+    AnalyticsQueue queue(store, "q", 10, [&](std::string_view) { ++printed; });
+    queue.SetLog(&log);
+    EXPECT_FALSE(queue.Send(Event(1)));
+    store.full = false;
+    EXPECT_FALSE(queue.Send(Event(2)));
+    EXPECT_EQ(store.items["q"], deep);
+    EXPECT_EQ(store.items.size(), 1u);
+    EXPECT_EQ(printed, 2) << "still printed";
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].text.find("could not be kept aside"), std::string::npos);
 }
 
 struct Pointer : ::testing::Test {

@@ -42,8 +42,10 @@ SessionParts MakeParts(KeyValueStore& store, Platform::Log& deviceLog)
     parts.storage = std::make_unique<WebStorage>(store, kPrefsKey);
     parts.haptics = std::make_unique<PageHaptics>();
     parts.web = std::make_unique<PageWebOpener>();
-    parts.analytics
+    auto analytics
         = std::make_unique<AnalyticsQueue>(store, kAnalyticsKey, kAnalyticsCapacity, Page::ConsoleLog);
+    analytics->SetLog(&deviceLog);
+    parts.analytics = std::move(analytics);
     parts.log = ConsoleSink();
     return parts;
 }

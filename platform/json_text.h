@@ -1,0 +1,14 @@
+#pragma once
+// Checks on JSON text from outside, made before it reaches the parser: the
+// parser's values are printed and compared by recursion, so stored text
+// must have its depth bounded first.
+
+#include <string_view>
+
+namespace Platform {
+
+// Deepest nesting of objects and arrays outside strings. Stops counting past
+// limit, so a huge text costs one pass and no memory.
+int JsonNesting(std::string_view text, int limit);
+
+} // namespace Platform
