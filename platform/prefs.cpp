@@ -157,16 +157,18 @@ void Preferences::Flush()
     if (!_dirty || _storage == nullptr || _holdWrites) {
         return;
     }
-    _dirty = false;
     if (!_storage->Write(Serialize(_values))) {
+        // Still unsaved: every later flush tries again, so the changes reach
+        // the storage once it has room; the warning is given once.
         if (!_warnedWrite) {
             Warn("Preferences could not be written to " + _storage->Describe()
                 + "; changes are kept in memory only");
             _warnedWrite = true;
         }
-    } else {
-        _warnedWrite = false;
+        return;
     }
+    _dirty = false;
+    _warnedWrite = false;
 }
 
 } // namespace Platform

@@ -43,7 +43,8 @@ public:
     void DeleteAll();
 
     // Writes the changes since the last flush as one rewrite; nothing to do
-    // when there are none. Failures warn once and keep the values in memory.
+    // when there are none. A failed write warns once, keeps the values in
+    // memory and leaves them unsaved, so the next flush tries again.
     void Flush();
     bool Dirty() const { return _dirty; }
     // True when unreadable stored data could not be kept aside: nothing is

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "backends/common/file_storage.h"
+#include "backends/headless/runner.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -239,6 +240,122 @@ TEST_F(FilePrefs, AFullDiskLeavesTheOldFileAsItWasWithOneWarningAndTheGameGoesOn
     EXPECT_EQ(Slurp(Path()), before);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+// A disk that fails one way at a time, as told.
+struct SickDisk : Ornel::Backends::FileCalls {
+    enum class Fault { None, Full, SyncFails, NoProgress };
+    Fault fault = Fault::None;
+    int writeCalls = 0;
+    long Write(int fd, const void* data, unsigned long size) override
+    {
+        ++writeCalls;
+        switch (fault) {
+        case Fault::Full:
+            errno = ENOSPC;
+            return -1;
+        case Fault::NoProgress:
+            // A writer that retried a write of nothing would spin here; it
+            // is stopped after a while so the test fails instead of hanging.
+            if (writeCalls < 1000) {
+                return 0;
+            }
+            errno = EIO;
+            return -1;
+        default:
+            return FileCalls::Write(fd, data, size);
+        }
+    }
+    int Fsync(int fd) override
+    {
+        if (fault == Fault::SyncFails) {
+            errno = EIO;
+            return -1;
+        }
+        return FileCalls::Fsync(fd);
+    }
+};
+
+// Whatever fails, the old file stays as it was, the player is told (the
+// start screen's notice), nothing is left behind, and the changes reach the
+// file at the first flush once the disk is well again, with no change made
+// in between.
+TEST_F(FilePrefs, AFailedWriteKeepsTheOldFileTellsThePlayerAndIsTriedAgainAtTheNextFlush)
+{
+    using Fault = SickDisk::Fault;
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[]
+        = {{"full disk", Fault::Full}, {"sync fails", Fault::SyncFails}, {"no progress", Fault::NoProgress}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            FileStorage storage(Path());
+            Platform::Preferences prefs(&storage);
+            prefs.SetInt("CurrentLevelKey", 3);
+        }
+        const std::string before = Slurp(Path());
+        SickDisk disk;
+        Platform::Log engineLog;
+        Platform::LogCapture log(engineLog);
+        FileStorage storage(Path(), &disk);
+        Platform::Preferences prefs(&storage, &engineLog);
+        disk.fault = c.fault;
+        prefs.SetInt("CurrentLevelKey", 4);
+        prefs.Flush();
+        EXPECT_LE(disk.writeCalls, 1) << "a write that makes no progress fails at once";
+        for (int frame = 0; frame < 100; ++frame) {
+            prefs.Flush();
+        }
+        EXPECT_EQ(Slurp(Path()), before);
+        EXPECT_TRUE(prefs.StorageRefused());
+        EXPECT_TRUE(prefs.Dirty());
+        EXPECT_EQ(log.Lines().size(), 1u) << "one warning, not one a frame";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+            << "no temporary left";
+
+        disk.fault = Fault::None;
+        prefs.Flush();
+        EXPECT_NE(Slurp(Path()).find("\"CurrentLevelKey\": 4"), std::string::npos);
+        EXPECT_FALSE(prefs.StorageRefused());
+        EXPECT_FALSE(prefs.Dirty());
+    }
+}
+
+// The whole game: the disk is full when the level is won and has room
+// again 3.5 s later; the win reaches the file at the next frame's end.
+TEST_F(FilePrefs, AWinOnAFullDiskReachesTheFileOnceThereIsRoomAgain)
+{
+    SickDisk disk;
+    Ornel::Backends::Options options;
+    options.headless = true;
+    options.seed = 4;
+    options.prefs = Path();
+    std::string error;
+    auto game = Ornel::Backends::HeadlessGame::Create(options, error, {}, &disk);
+    ASSERT_TRUE(game) << error;
+    auto bot = Ornel::Backends::MakeBot("careful");
+    const auto frame = [&] {
+        bot->BeforeFrame(game->Context());
+        game->GetSession().Frame(1.f / 60.f);
+    };
+    frame();
+    disk.fault = SickDisk::Fault::Full;
+    for (int n = 0; n < 20000 && game->Stats().levelsWon == 0; ++n) {
+        frame();
+    }
+    ASSERT_EQ(game->Stats().levelsWon, 1);
+    for (int n = 0; n < 210; ++n) {
+        frame();
+    }
+    EXPECT_EQ(Slurp(Path()).find("\"CurrentLevelKey\": 2"), std::string::npos) << "the disk was full";
+    disk.fault = SickDisk::Fault::None;
+    frame();
+    EXPECT_NE(Slurp(Path()).find("\"CurrentLevelKey\": 2"), std::string::npos) << Slurp(Path());
+    game->Finish(212);
 }
 
 TEST_F(FilePrefs, AHugeFileIsReadOnlyAsFarAsTheLimitAndKeptAsideWhole)

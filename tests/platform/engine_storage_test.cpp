@@ -60,6 +60,43 @@ TEST(EngineStorage, EachFrameWritesItsChangesOnceAndQuitAndFocusLossWriteAtOnce)
     EXPECT_NE(storage.text.find("\"Coins\": 6"), std::string::npos);
 }
 
+// A write that fails stays unsaved: the first of the engine's flushes once
+// the storage works again writes it, with no further change made.
+TEST(EngineStorage, AFailedWriteIsWrittenAtTheNextFrameFocusLossOrQuitWithOneWarning)
+{
+    const struct {
+        const char* name;
+        void (*flush)(Engine&);
+    } moments[] = {
+        {"next frame", [](Engine& e) { e.Frame(0.016f); }},
+        {"focus loss", [](Engine& e) { e.SetFocus(false); }},
+        {"quit", [](Engine& e) { e.Quit(); }},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        HistoryStorage storage;
+        storage.failWrites = true;
+        Devices devices;
+        devices.storage = &storage;
+        Engine engine(devices);
+        LogCapture log(engine);
+        auto& keys = engine.CreateObject("keys").AddComponent<TwoKeys>();
+        keys.value = 3;
+        for (int frame = 0; frame < 60; ++frame) {
+            engine.Frame(0.016f);
+        }
+        EXPECT_EQ(storage.history.size(), 60u) << "tried at every frame's end";
+        EXPECT_FALSE(storage.present);
+        EXPECT_EQ(log.Lines().size(), 1u) << "one warning, not one a frame";
+        storage.failWrites = false;
+        moment.flush(engine);
+        EXPECT_EQ(storage.text, "{\n \"Continues\": 3,\n \"Level\": 3\n}\n");
+        const std::size_t writes = storage.history.size();
+        engine.Frame(0.016f);
+        EXPECT_EQ(storage.history.size(), writes) << "nothing left to write";
+    }
+}
+
 struct FlakyTransport : IAnalyticsTransport {
     bool up = true;
     std::vector<AnalyticsEvent> taken;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/web/web_storage.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "web/fake_store.h"
@@ -117,6 +118,33 @@ TEST(WebStorage, StorageThatRecoversIsNoLongerReportedRefused)
     prefs.Flush();
     EXPECT_FALSE(prefs.StorageRefused());
     EXPECT_NE(store.items[kKey].find("\"WalletCoins\": 31"), std::string::npos);
+}
+
+// The browser's quota error at a win, then room again: the win reaches the
+// store at the end of the next frame, before any tap, and a reload finds it.
+TEST(WebStorage, AWinRefusedByTheQuotaIsWrittenAtTheNextFrameOnceThereIsRoom)
+{
+    FakeStore store;
+    {
+        WebStorage storage(store, kKey);
+        Platform::Devices devices;
+        devices.storage = &storage;
+        Platform::Engine engine(devices);
+        engine.Frame(0.016f);
+        store.full = true;
+        engine.Prefs().SetInt("CurrentLevelKey", 2); // the win
+        engine.Prefs().SetInt("CurrentLevelContinuesKey", 2);
+        engine.Frame(0.016f);
+        EXPECT_TRUE(engine.Prefs().StorageRefused());
+        store.full = false;
+        engine.Frame(0.016f);
+        EXPECT_FALSE(engine.Prefs().StorageRefused());
+        EXPECT_NE(store.items[kKey].find("\"CurrentLevelKey\": 2"), std::string::npos);
+    }
+    WebStorage storage(store, kKey);
+    Platform::Preferences prefs(&storage);
+    EXPECT_EQ(prefs.GetInt("CurrentLevelKey", 1), 2);
+    EXPECT_EQ(prefs.GetInt("CurrentLevelContinuesKey", 1), 2);
 }
 
 } // namespace
