@@ -1,5 +1,6 @@
 // The ornel program: the game in a window, or headless with --headless.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write then fails like one to a full disk,
+    // which every writer handles, instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     using namespace Ornel::Backends;
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -40,8 +41,18 @@ void DesktopWebOpener::Open(std::string_view url)
     std::string address(url);
     char* argv[] = {_program.data(), address.data(), nullptr};
     pid_t pid = 0;
+    // The game ignores SIGXFSZ; the opener and the browser it starts get
+    // the default back.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     // posix_spawnp: the address reaches the opener as one argument, never a shell.
-    const int error = posix_spawnp(&pid, _program.c_str(), nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&pid, _program.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         _log->Warning(
             "Could not open " + PrintableAddress(url) + " with " + _program + ": " + std::strerror(error));

@@ -51,11 +51,36 @@ TEST(Headless, UsageErrorsExitWithTwoAndNameTheProblem)
     }
 }
 
-TEST(Headless, ATraceThatCannotBeWrittenWholeIsAnError)
+// A file-size limit (ulimit -f) is a full disk to the program, not a kill:
+// the stored data and the analytics warn and the game plays on; a trace
+// that cannot be written whole ends the run with status 1.
+TEST(Headless, AFileSizeLimitIsHandledLikeAFullDisk)
 {
-    const auto r = RunOrnel("--headless --frames 120 --trace /dev/full");
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("cannot write the trace to /dev/full"), std::string::npos) << r.out;
+    Testing::TempDir dir(TestName());
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        long long limit;
+        int status;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"prefs and analytics",
+            {"--headless", "--bot", "careful", "--levels", "1", "--prefs", dir / "p.json"}, 0, 0,
+            {"Preferences could not be written to " + (dir / "p.json"), "Analytics cannot write"}},
+        {"trace", {"--headless", "--frames", "120", "--trace", dir / "t.jsonl"}, 512, 1,
+            {"cannot write the trace to " + (dir / "t.jsonl") + ": File too large"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::SpawnOptions spawn;
+        spawn.fileSizeLimit = c.limit;
+        const auto r = Testing::SpawnOrnel(c.args, spawn);
+        EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal;
+        EXPECT_EQ(r.status, c.status) << r.out;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        }
+    }
 }
 
 TEST(Headless, TheFrameBudgetOfManyLevelsDoesNotOverflow)
