@@ -66,11 +66,9 @@ FileStorage::FileStorage(std::string path, FileCalls* calls)
 {
 }
 
-std::string FileStorage::Target() const
+std::string LinkTarget(const std::string& start)
 {
-    // Followed by hand, so a link whose target does not exist yet still
-    // names the file to create.
-    std::string path = _path;
+    std::string path = start;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st { };
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
@@ -85,6 +83,44 @@ std::string FileStorage::Target() const
         path = link.front() == '/' ? link : Folder(path) + "/" + link;
     }
     return path;
+}
+
+namespace {
+
+// The file's name under the real path of its folder.
+std::string Resolved(const std::string& path)
+{
+    const std::string target = LinkTarget(path);
+    const auto slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char* folder = ::realpath(Folder(target).c_str(), nullptr);
+    if (folder == nullptr) {
+        return target;
+    }
+    std::string resolved = folder;
+    if (resolved.back() != '/') {
+        resolved += '/';
+    }
+    resolved += name;
+    std::free(folder);
+    return resolved;
+}
+
+} // namespace
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa { };
+    struct stat sb { };
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    return Resolved(a) == Resolved(b);
+}
+
+std::string FileStorage::Target() const
+{
+    return LinkTarget(_path);
 }
 
 bool FileStorage::Usable(std::string& problem) const

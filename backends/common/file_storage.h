@@ -22,6 +22,13 @@ struct FileCalls {
     virtual int Rename(const char* from, const char* to);
 };
 
+// The end of path's chain of symbolic links, followed by hand so that a
+// link whose target does not exist yet still names the file to create.
+std::string LinkTarget(const std::string& path);
+// Whether a and b name one file, links included: the same device and
+// inode, or, where either does not exist yet, the same resolved path.
+bool SameFile(const std::string& a, const std::string& b);
+
 class FileStorage : public Platform::IStorage {
 public:
     explicit FileStorage(std::string path, FileCalls* calls = nullptr);

@@ -227,6 +227,20 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(
         analyticsWarnings = file.get();
         analyticsFile = std::move(file);
     }
+    // Opening the trace empties its file, so it must not be one the run
+    // reads or keeps: checked before anything is opened for writing.
+    if (!options.trace.empty() && options.trace != "-") {
+        const std::pair<std::string, const char*> kept[] = {{options.prefs, "the preferences file"},
+            {options.prefs.empty() ? std::string() : AnalyticsFile::BesidePrefs(options.prefs),
+                "the analytics file"},
+            {options.input, "the input script"}};
+        for (const auto& [path, what] : kept) {
+            if (!path.empty() && SameFile(options.trace, path)) {
+                error = "--trace " + options.trace + " is " + what + "; give the trace a file of its own";
+                return nullptr;
+            }
+        }
+    }
     Trace& trace = game->_trace;
     if (!trace.Open(options.trace, error)) {
         return nullptr;

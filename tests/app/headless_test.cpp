@@ -83,6 +83,58 @@ TEST(Headless, AFileSizeLimitIsHandledLikeAFullDisk)
     }
 }
 
+// Opening a trace empties its file: one that names a file the run reads or
+// keeps, by any spelling, is a usage error and that file is left as it was.
+TEST(Headless, ATraceNamingAFileTheRunKeepsIsAUsageErrorAndTheFileIsUntouched)
+{
+    namespace fs = std::filesystem;
+    Testing::TempDir dir(TestName());
+    const std::string prefs = "{\n \"CurrentLevelKey\": 7\n}\n";
+    const std::string analytics = "{\"id\":1,\"status\":\"start\"}\n";
+    const std::string script = "10 down 5 5\n";
+    std::ofstream(dir / "p.json") << prefs;
+    std::ofstream(dir / "analytics.jsonl") << analytics;
+    std::ofstream(dir / "in.txt") << script;
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "fresh");
+    fs::create_symlink(dir / "p.json", dir / "link.json");
+    fs::create_hard_link(dir / "p.json", dir / "hard.json");
+    fs::create_symlink(dir / "new.json", dir / "dangling.json");
+    const std::string at = " --frames 5 --prefs " + (dir / "p.json");
+    const struct {
+        const char* name;
+        std::string args;
+        const char* what;
+    } cases[] = {
+        {"the same path", at + " --trace " + (dir / "p.json"), "the preferences file"},
+        {"a symbolic link", at + " --trace " + (dir / "link.json"), "the preferences file"},
+        {"a hard link", at + " --trace " + (dir / "hard.json"), "the preferences file"},
+        {"another spelling", at + " --trace " + (dir / "sub/../p.json"), "the preferences file"},
+        {"the analytics file", at + " --trace " + (dir / "./analytics.jsonl"), "the analytics file"},
+        {"the input script", at + " --input " + (dir / "in.txt") + " --trace " + (dir / "in.txt"),
+            "the input script"},
+        {"preferences not there yet",
+            " --prefs " + (dir / "new.json") + " --trace " + (dir / "dangling.json"), "the preferences file"},
+        {"analytics not there yet",
+            " --prefs " + (dir / "fresh/p.json") + " --trace " + (dir / "sub/../fresh/analytics.jsonl"),
+            "the analytics file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RunOrnel("--headless" + c.args);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(std::string("is ") + c.what), std::string::npos) << r.out;
+        EXPECT_EQ(Slurp(dir / "p.json"), prefs);
+        EXPECT_EQ(Slurp(dir / "analytics.jsonl"), analytics);
+        EXPECT_EQ(Slurp(dir / "in.txt"), script);
+        EXPECT_FALSE(fs::exists(dir / "new.json"));
+        EXPECT_TRUE(fs::is_empty(dir / "fresh"));
+    }
+    // A trace of its own beside them is fine.
+    const auto r = RunOrnel("--headless" + at + " --trace " + (dir / "t.jsonl"));
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
 TEST(Headless, TheFrameBudgetOfManyLevelsDoesNotOverflow)
 {
     Ornel::Backends::Options options;
