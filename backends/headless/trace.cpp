@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/engine.h"
 
@@ -44,9 +47,34 @@ bool Trace::Open(const std::string& path, std::string& error)
         _owned = false;
         return true;
     }
-    _file = std::fopen(path.c_str(), "w");
+    // Only a regular file: a FIFO with no reader would hold the game at the
+    // open for ever, a device would take the trace nowhere. The open does
+    // not block and empties the file only once it is known to be one.
+    const std::string refused = "cannot write the trace to " + path + ": not a regular file";
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = refused;
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write the trace to " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = refused;
+        return false;
+    }
+    if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+        error = "cannot write the trace to " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    _file = ::fdopen(fd, "w");
     if (_file == nullptr) {
         error = "cannot write the trace to " + path + ": " + std::strerror(errno);
+        ::close(fd);
         return false;
     }
     _owned = true;

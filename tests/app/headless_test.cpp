@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backends/common/options.h"
@@ -133,6 +134,29 @@ TEST(Headless, ATraceNamingAFileTheRunKeepsIsAUsageErrorAndTheFileIsUntouched)
     // A trace of its own beside them is fine.
     const auto r = RunOrnel("--headless" + at + " --trace " + (dir / "t.jsonl"));
     EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// As for the input script: a FIFO with no reader would hold the run at the
+// open for ever, so special files are refused without waiting; standard
+// output ("-") is the one exception.
+TEST(Headless, ATraceToAPipeOrADeviceIsRefusedWithoutWaitingForAReader)
+{
+    Testing::TempDir dir(TestName());
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    for (const std::string& path :
+        {dir / "fifo", std::string("/dev/full"), std::string("/dev/null"), dir.path.string()}) {
+        SCOPED_TRACE(path);
+        Testing::SpawnOptions spawn;
+        spawn.killAfterSeconds = 20;
+        const auto r = Testing::SpawnOrnel({"--headless", "--frames", "5", "--trace", path}, spawn);
+        EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal;
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find("cannot write the trace to " + path + ": not a regular file"), std::string::npos)
+            << r.out;
+    }
+    const auto r = Testing::SpawnOrnel({"--headless", "--frames", "5", "--trace", "-"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"type\":\"summary\""), std::string::npos) << r.out;
 }
 
 TEST(Headless, TheFrameBudgetOfManyLevelsDoesNotOverflow)
