@@ -3,7 +3,10 @@
 
 Files are answered gzip-compressed where the browser accepts it and a .gz
 copy lies beside them; nothing is cached by the browser's own cache (the
-page's service worker keeps the offline copy). Standard library only.
+page's service worker keeps the offline copy). Only files whose real
+location is inside the site are served: a symbolic link out of it is not
+found. A connection that sends nothing for a while is closed. Standard
+library only.
 """
 import argparse
 import http.server
@@ -30,15 +33,31 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("X-Content-Type-Options", "nosniff")
         super().end_headers()
 
+    def setup(self):
+        # Read by the socket set-up: every wait for the client is bounded.
+        self.timeout = self.server.idle_timeout
+        super().setup()
+
+    def inside_site(self, path):
+        root = os.path.realpath(self.directory)
+        real = os.path.realpath(path)
+        return real == root or real.startswith(root + os.sep)
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             if not self.path.split("?", 1)[0].endswith("/"):
+                if not self.inside_site(path):
+                    self.send_error(404, "File not found")
+                    return None
                 return super().send_head()  # redirects to the folder's address
             path = os.path.join(path, "index.html")
+        if not self.inside_site(path):
+            self.send_error(404, "File not found")
+            return None
         packed = path + ".gz"
         accepts = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not (accepts and os.path.isfile(path) and os.path.isfile(packed)):
+        if not (accepts and os.path.isfile(path) and os.path.isfile(packed) and self.inside_site(packed)):
             return super().send_head()
         try:
             f = open(packed, "rb")
@@ -64,6 +83,8 @@ def main():
     parser.add_argument("--next-free", action="store_true", help="try the next ports when this one is taken")
     parser.add_argument("--local", action="store_true", help="serve on 127.0.0.1 only, not on every interface")
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--idle-timeout", type=float, default=30,
+                        help="seconds a connection may send nothing before it is closed (default 30)")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.folder, "index.html")):
         print(f"serve: no index.html in {args.folder}", file=sys.stderr)
@@ -82,6 +103,7 @@ def main():
         print(problem, file=sys.stderr)
         return 2
     server.quiet = args.quiet
+    server.idle_timeout = args.idle_timeout
     print(f"serving {args.folder} on {host}:{server.server_address[1]}", flush=True)
     try:
         server.serve_forever()
