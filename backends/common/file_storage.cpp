@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,23 @@ std::string Folder(const std::string& path)
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+constexpr std::string_view kTemporary = ".tmp-";
+constexpr std::size_t kTemporaryLetters = 6; // mkstemp's XXXXXX
+
+bool IsTemporaryOf(std::string_view name, std::string_view file)
+{
+    if (name.size() != file.size() + kTemporary.size() + kTemporaryLetters
+        || name.substr(0, file.size()) != file || name.substr(file.size(), kTemporary.size()) != kTemporary) {
+        return false;
+    }
+    for (const char c : name.substr(file.size() + kTemporary.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WriteAll(FileCalls& calls, int fd, std::string_view text)
@@ -189,11 +208,14 @@ bool FileStorage::Write(std::string_view text)
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // Each write has a temporary of its own: games sharing the file never
     // write into one another's.
-    std::string temp = target + ".tmp-XXXXXX";
+    std::string temp = target + std::string(kTemporary) + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;
     }
+    // Held until the close: a game starting meanwhile sees the temporary is
+    // in use and leaves it. Not waited for; a lock refused changes nothing.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
     bool written = ::fchmod(fd, mode) == 0 && WriteAll(*_calls, fd, text) && _calls->Fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
@@ -208,6 +230,38 @@ bool FileStorage::Write(std::string_view text)
         ::close(dir);
     }
     return true;
+}
+
+void FileStorage::RemoveStaleTemporaries()
+{
+    const std::string target = Target();
+    const std::string folder = Folder(target);
+    const auto slash = target.find_last_of('/');
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTemporaryOf(entry->d_name, file)) {
+            continue;
+        }
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // A lock we can take is one no writer holds: its game is gone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(entries);
 }
 
 namespace {

@@ -50,6 +50,12 @@ public:
     std::string SetAside() override;
     std::string Describe() const override { return _path; }
 
+    // Removes temporaries a killed game left beside the file: only names of
+    // this store's own pattern ("<file>.tmp-" and six letters or digits),
+    // only regular files, and only those no game is writing (a writer holds
+    // a lock on its temporary until it is renamed). Called at start.
+    void RemoveStaleTemporaries();
+
     const std::string& Path() const { return _path; }
     // The file written: the path, or the end of its chain of links.
     std::string Target() const;

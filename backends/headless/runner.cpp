@@ -221,6 +221,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(
             error = "cannot use preferences file " + options.prefs + ": " + problem;
             return nullptr;
         }
+        fileStorage->RemoveStaleTemporaries();
         parts.storage = std::move(fileStorage);
         // Analytics events are kept beside the preferences they belong to.
         auto file = std::make_unique<AnalyticsFile>(AnalyticsFile::BesidePrefs(options.prefs));

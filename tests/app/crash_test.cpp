@@ -197,13 +197,13 @@ TEST(Crash, KilledAtRandomMomentsTheFileIsAlwaysAWholeFrameStateAndProgressNever
             ASSERT_GE(next->second, continues) << "progress went back";
             continues = next->second;
         }
-        // No temporary outlives the kill for long: each is the child's own.
+        // Each start removes the temporaries killed games left, so at most
+        // the last child's own is there.
+        int temporaries = 0;
         for (const auto& entry : fs::directory_iterator(dir)) {
-            const std::string name = entry.path().filename().string();
-            if (name.find(".tmp-") != std::string::npos) {
-                fs::remove(entry.path());
-            }
+            temporaries += entry.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
         }
+        ASSERT_LE(temporaries, 1) << "after kill " << kills << ": temporaries of earlier kills were kept";
     }
     EXPECT_EQ(kills, total);
     EXPECT_GT(written, total / 2);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "backends/headless/runner.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "support/run_ornel.h"
 
 using Ornel::Backends::FileStorage;
 namespace fs = std::filesystem;
@@ -200,6 +203,52 @@ TEST_F(FilePrefs, WhenEveryNumberedAsideNameIsTakenTheBadFileGetsAFreshOne)
     const std::string aside = warning.substr(at, warning.find(' ', at) - at);
     EXPECT_EQ(Slurp(aside), "garbage");
     EXPECT_EQ(Slurp(Path() + ".unreadable-7"), "7") << "the others are untouched";
+}
+
+// A killed game leaves its temporary behind; the next start removes it, and
+// nothing else: not another file's, not one of another shape, not a link or
+// a folder, and not one a live game is still writing.
+TEST_F(FilePrefs, StaleTemporariesOfThisFileAreRemovedAtStartAndNothingElse)
+{
+    const fs::path real = dir / "real.json";
+    {
+        std::ofstream(real) << "{\"CurrentLevelKey\": 2}";
+    }
+    fs::create_symlink("real.json", Path()); // temporaries live beside the target
+    const std::vector<std::string> stale = {"real.json.tmp-AbC123", "real.json.tmp-000000"};
+    const std::vector<std::string> kept = {"real.json.tmp-AbC12", "real.json.tmp-AbC1234",
+        "real.json.tmp-AbC12_", "real.json.tmp-AbC12.", "other.json.tmp-AbC123", "real.jsonx.tmp-AbC123",
+        "prefs.json.tmp-AbC123", "real.json.unreadable-1", "real.json.tmp-Live00"};
+    for (const auto& name : stale) {
+        std::ofstream(dir / name) << "{\"CurrentLevelKey\": 9";
+    }
+    for (const auto& name : kept) {
+        std::ofstream(dir / name) << "x";
+    }
+    fs::create_symlink(real, dir / "real.json.tmp-Link00");
+    fs::create_directory(dir / "real.json.tmp-Dir000");
+    // A game in the middle of its write holds its temporary's lock.
+    const int live = ::open((dir / "real.json.tmp-Live00").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    FileStorage(Path()).RemoveStaleTemporaries();
+    ::close(live);
+    for (const auto& name : stale) {
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+    for (const auto& name : kept) {
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "real.json.tmp-Link00"));
+    EXPECT_TRUE(fs::is_directory(dir / "real.json.tmp-Dir000"));
+    EXPECT_EQ(Slurp(real), "{\"CurrentLevelKey\": 2}");
+
+    // The real program does it at start.
+    std::ofstream(dir / stale[0]) << "{";
+    const auto r = Testing::RunOrnel("--headless --frames 1 --prefs " + Path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(dir / stale[0]));
 }
 
 // A disk that fills up after some bytes of every write.
