@@ -40,8 +40,11 @@ const char* ToString(SfxType type)
 void SfxSound::Play(Platform::AudioSource& source) const
 {
     if (randomPitch) {
+        // Not the game's generator: a pitch is drawn only while effects are
+        // on, and the game must play the same with them off.
+        Platform::Random& random = source.GetEngine().Mixer().PresentationRandom();
         // An offset above 1 could reach zero or below, which sound devices reject.
-        source.SetPitch(std::max(MinPitch, 1.f + source.GetRandom().Range(-pitchOffset, pitchOffset)));
+        source.SetPitch(std::max(MinPitch, 1.f + random.Range(-pitchOffset, pitchOffset)));
     }
     source.PlayOneShot(clip, volume);
 }

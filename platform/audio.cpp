@@ -22,6 +22,17 @@ const char* ToString(AudioGroup group)
     return "Unknown";
 }
 
+namespace {
+// Keeps the sound's sequence apart from the game's and the drawing's.
+constexpr std::uint64_t kSoundStream = 0xc2b2ae3d27d4eb4full;
+} // namespace
+
+AudioMixer::AudioMixer(Engine& engine, std::uint64_t seed)
+    : _engine(&engine)
+    , _random(seed ^ kSoundStream)
+{
+}
+
 void AudioMixer::SetMuted(AudioGroup group, bool muted)
 {
     if (IsMuted(group) == muted) {

@@ -9,6 +9,7 @@
 
 #include "platform/devices.h"
 #include "platform/object.h"
+#include "platform/random.h"
 
 namespace Platform {
 
@@ -27,17 +28,20 @@ const char* ToString(AudioGroup group);
 // is when the group is switched back on.
 class AudioMixer {
 public:
-    explicit AudioMixer(Engine& engine)
-        : _engine(&engine)
-    {
-    }
+    AudioMixer(Engine& engine, std::uint64_t seed);
     bool IsMuted(AudioGroup group) const { return (_muted & Bit(group)) != 0; }
     // Tells the device about every playing source of the group at once.
     void SetMuted(AudioGroup group, bool muted);
 
+    // What is heard varies from a generator of its own, seeded from the
+    // engine's seed: sounds played or muted, particles drawn or not, never
+    // move the game's sequence or one another's.
+    Random& PresentationRandom() { return _random; }
+
 private:
     static std::uint32_t Bit(AudioGroup group) { return 1u << (static_cast<std::uint32_t>(group) & 31u); }
     Engine* _engine;
+    Random _random;
     std::uint32_t _muted = 0;
 };
 

@@ -82,6 +82,7 @@ Engine::Engine(Devices devices, std::uint64_t seed)
     , _random(seed)
     , _scenes(*this)
     , _drawables(seed)
+    , _mixer(*this, seed)
 {
     if (_devices.log) {
         _deviceLog = _log.AddSink(_devices.log);

@@ -212,7 +212,7 @@ private:
     // Before the objects, so they can still unlist themselves at teardown.
     Drawables _drawables;
     UiSystem _ui;
-    AudioMixer _mixer {*this};
+    AudioMixer _mixer;
 
     std::vector<std::unique_ptr<Object>> _owned; // by slot index
     int _liveObjects = 0;
