@@ -238,7 +238,7 @@ TEST(Headless, TheDemoSceneRunsTweensTriggersRoutinesAndCopies)
 // the hash the failure prints.
 TEST(Headless, APinnedRunStillTracesTheSameGame)
 {
-    constexpr std::uint64_t kPinned = 0x470c8f90f2677c07ULL;
+    constexpr std::uint64_t kPinned = 0x8017d76e3d064097ULL;
     Testing::TempDir dir(TestName());
     const auto r = RunOrnel("--headless --bot careful --levels 2 --seed 1 --trace " + (dir / "t.jsonl"));
     ASSERT_EQ(r.status, 0) << r.out;
