@@ -4,6 +4,21 @@
 
 namespace Framewright::UI {
 
+namespace {
+
+// The state an animator opens in: its default state, else its first.
+const std::string* EntryState(const Platform::Animator& animator)
+{
+    for (const Platform::AnimatorState& state : animator.states) {
+        if (state.name == animator.defaultState) {
+            return &state.name;
+        }
+    }
+    return animator.states.empty() ? nullptr : &animator.states.front().name;
+}
+
+} // namespace
+
 // ---- AskPopup -----------------------------------------------------------------
 
 void AskPopup::Awake()
@@ -24,6 +39,7 @@ void AskPopup::Ask(const AskPopupQuestion& askPopupQuestion)
     }
     _asking = true;
     _askPopupQuestion = askPopupQuestion;
+    CancelClose();
     if (Platform::TextLabel* label = conformText.Get()) {
         label->text = _askPopupQuestion.ConformText();
     }
@@ -48,8 +64,27 @@ void AskPopup::Answer(bool value)
     // A copy: the callback may ask the next question.
     const AskPopupQuestion question = _askPopupQuestion;
     question.Answer(value);
+    if (_asking) {
+        // The callback asked the next question: that one stays.
+        return;
+    }
     if (Platform::Animator* animator = _animator.Get()) {
         animator->SetTrigger(ATriggerClose);
+    }
+}
+
+void AskPopup::CancelClose()
+{
+    Platform::Animator* animator = _animator.Get();
+    if (animator == nullptr) {
+        return;
+    }
+    // The last answer's closing would hide this question; the popup opens
+    // again as it does when shown.
+    animator->ResetTrigger(ATriggerClose);
+    const std::string* entry = EntryState(*animator);
+    if (entry != nullptr && !animator->IsInState(*entry)) {
+        animator->Play(*entry);
     }
 }
 

@@ -63,10 +63,12 @@ public:
     void OnDisable() override;
 
     // Freezes time, fills the labels and shows the popup. A question still
-    // pending is replaced; its callback is never called.
+    // pending is replaced; its callback is never called. A closing still
+    // under way from the last answer is called off.
     void Ask(const AskPopupQuestion& askPopupQuestion);
     // Gives time back as it was before the question, passes the answer on,
-    // then fires "Close" on the animation controller. Nothing pending: ignored.
+    // then fires "Close" on the animation controller, unless the callback
+    // asked the next question. Nothing pending: ignored.
     void Answer(bool value);
     // Shows (drawn above its siblings) or hides the popup.
     void SetActive(bool value);
@@ -84,6 +86,7 @@ public:
 
 private:
     void GiveTimeBack();
+    void CancelClose();
 
     AskPopupQuestion _askPopupQuestion {"", "", "", {}};
     Platform::Ref<Platform::Animator> _animator;
