@@ -35,13 +35,15 @@ nlohmann::ordered_json StateQuery(Platform::Engine& engine)
     state["playerZ"] = player != nullptr ? Json(player->GetTransform().Position().z) : Json(nullptr);
     const auto* ui = Framewright::UI::UIManager::Instance;
     const auto* menus = ui != nullptr ? ui->MenuManager() : nullptr;
-    Json open = Json::array();
+    // What is on screen, not what was asked: a dropped close leaves a menu
+    // shown, and a closing one shows until its animation ends.
+    Json shown = Json::array();
     if (menus != nullptr) {
-        for (const auto* menu : menus->AllOpenedMenus()) {
-            open.push_back(Framewright::UI::ToString(menu->MenuName()));
+        for (const auto* menu : menus->GetObject().GetComponentsInChildren<Framewright::UI::Menu>()) {
+            shown.push_back(Framewright::UI::ToString(menu->MenuName()));
         }
     }
-    state["menus"] = std::move(open);
+    state["menus"] = std::move(shown);
     Json scenes = Json::array();
     for (const auto& scene : engine.Scenes().LoadedScenes()) {
         scenes.push_back(scene->Name());

@@ -10,8 +10,8 @@ namespace Ornel::Backends::Web {
 
 // {"state", "level", "continues", "coins", "bills", "phase" ("move",
 //  "alarm", "stop", null before the run), "playerZ", "menus"
-//  (open, in opening order), "scenes", "storageRefused", "frame"}; a
-// manager not in play reads as null.
+//  (shown, in drawing order: the topmost last), "scenes", "storageRefused",
+//  "frame"}; a manager not in play reads as null.
 nlohmann::ordered_json StateQuery(Platform::Engine& engine);
 
 } // namespace Ornel::Backends::Web
