@@ -26,6 +26,12 @@ EMSCRIPTEN_KEEPALIVE const char* ornel_hit_json(void* frontEnd, double x, double
     return frontEnd != nullptr ? static_cast<Ornel::Backends::Web::FrontEnd*>(frontEnd)->HitJson(x, y)
                                : "null";
 }
+
+// The phone's back gesture, from the page's history (see FrontEnd::Back).
+EMSCRIPTEN_KEEPALIVE int ornel_back(void* frontEnd)
+{
+    return frontEnd != nullptr ? static_cast<Ornel::Backends::Web::FrontEnd*>(frontEnd)->Back() : 0;
+}
 }
 
 int main(int argc, char** argv)

@@ -375,3 +375,50 @@ test("a new build replaces the offline copy at the next visit", async () => {
     rmSync(copy, { recursive: true, force: true });
   }
 });
+
+// The phone's back gesture, until the game shows what it should. A back
+// while a screen still opens is dropped, as a tap on its close button is,
+// so a player (and this) tries again.
+async function back(page, shown) {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    await page.goBack();
+    const end = Date.now() + 2000;
+    while (Date.now() < end) {
+      const s = await state(page);
+      if (s && shown(s)) return s;
+      await page.waitForTimeout(30);
+    }
+  }
+  assert.fail(`back never showed what was asked for: ${JSON.stringify(await state(page))}`);
+}
+
+test("the back gesture steps back through the screens and leaves only from the start screen", async () => {
+  const { context, page, cdp, errors } = await phone();
+  await page.goto("about:blank"); // where leaving goes back to
+  await open(page);
+  const game = page.url();
+
+  await tap(page, "SettingsButton");
+  await waitFor(page, (s) => s.menus.at(-1) === "Settings");
+  await back(page, (s) => !s.menus.includes("Settings"));
+  assert.equal(page.url(), game, "closing the settings stays on the page");
+
+  // A running level pauses and goes on where it was.
+  await startLevel(page, cdp);
+  await touch(cdp, "touchEnd");
+  const paused = await back(page, (s) => s.state === "Pause" && s.menus.at(-1) === "Pause");
+  const resumed = await back(page, (s) => s.state === "InGame" && s.menus.at(-1) === "Game");
+  assert.equal(resumed.level, paused.level);
+  assert.ok(resumed.playerZ >= paused.playerZ, `the level started again: ${paused.playerZ} → ${resumed.playerZ}`);
+  assert.equal(page.url(), game);
+
+  // Back to the start screen by the pause screen's restart; from there back leaves.
+  await back(page, (s) => s.state === "Pause");
+  const restart = await page.evaluate(() => window.ornelPage.locate("PauseRestartButton"));
+  await page.touchscreen.tap(restart.x, restart.y);
+  await waitFor(page, (s) => s.state === "InMenu" && s.menus.join() === "Start");
+  await page.goBack();
+  await page.waitForURL("about:blank");
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -8,6 +8,7 @@
 
 #include "backends/openal/openal_audio.h"
 #include "backends/web/analytics_queue.h"
+#include "backends/web/back_gesture.h"
 #include "backends/web/state_query.h"
 #include "backends/web/web_storage.h"
 #include "platform/log.h"
@@ -126,6 +127,22 @@ void FrontEnd::Frame()
         _firstFrameDone = true;
         Page::FirstFrame();
     }
+    // The page keeps a history entry of its own while back is the game's.
+    const bool wanted = WouldTakeBack(_session->GetEngine());
+    if (wanted != _backWanted) {
+        _backWanted = wanted;
+        Page::BackWanted(wanted);
+    }
+}
+
+int FrontEnd::Back()
+{
+    Platform::Engine& engine = _session->GetEngine();
+    if (!TakeBack(engine)) {
+        return 0;
+    }
+    _backWanted = WouldTakeBack(engine);
+    return _backWanted ? 1 : 2;
 }
 
 // The canvas fills the page; its framebuffer follows its CSS size times the

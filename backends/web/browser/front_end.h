@@ -41,6 +41,10 @@ public:
     // The name of the UI object a press at that page point (CSS pixels)
     // would hit, as a JSON string (null over nothing).
     const char* HitJson(double x, double y);
+    // The phone's back gesture (back_gesture.h): 0 when the game does not
+    // take it and the page should leave; 1 when taken and a further back
+    // would be taken too; 2 when taken and a further one would leave.
+    int Back();
 
 private:
     static void Step(void* self);
@@ -63,6 +67,7 @@ private:
     double _cssHeight = 0.0;
     double _ratio = 0.0;
     bool _firstFrameDone = false;
+    bool _backWanted = false; // as the page was last told
     std::uintptr_t _context = 0;
     std::string _state;
 };

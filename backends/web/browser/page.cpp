@@ -87,6 +87,10 @@ EM_JS(void, ornel_publish, (void* frontEnd), {
     var page = window["ornelPage"];
     if (page) page["frontEnd"] = frontEnd;
 });
+EM_JS(void, ornel_back_wanted, (int wanted), {
+    var page = window["ornelPage"];
+    if (page && page["backWanted"]) page["backWanted"](wanted !== 0);
+});
 // clang-format on
 
 namespace Ornel::Backends::Web {
@@ -187,6 +191,11 @@ void CanvasRect(double& left, double& top, double& width, double& height)
 void Publish(void* frontEnd)
 {
     ornel_publish(frontEnd);
+}
+
+void BackWanted(bool wanted)
+{
+    ornel_back_wanted(wanted ? 1 : 0);
 }
 
 } // namespace Page

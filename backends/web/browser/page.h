@@ -51,6 +51,9 @@ void CanvasRect(double& left, double& top, double& width, double& height);
 void SafeAreaInsets(float& left, float& right, float& top, float& bottom);
 // Hands the page the front end that the state query reads.
 void Publish(void* frontEnd);
+// Whether the game takes the back gesture now, so the page keeps a history
+// entry of its own for it (only on a change).
+void BackWanted(bool wanted);
 } // namespace Page
 
 } // namespace Ornel::Backends::Web

@@ -20,4 +20,9 @@
     var frontEnd = page["frontEnd"];
     return frontEnd ? JSON.parse(UTF8ToString(_ornel_hit_json(frontEnd, x, y))) : null;
   };
+  // The back gesture: 0 not taken (leave), 1 taken, 2 taken and the next one leaves.
+  page["back"] = function () {
+    var frontEnd = page["frontEnd"];
+    return frontEnd ? _ornel_back(frontEnd) : 0;
+  };
 })();
