@@ -39,6 +39,25 @@ async function serve(folder) {
   return { child, origin: `http://127.0.0.1:${port}` };
 }
 
+// The same server, counting what it is asked for by path (query included).
+async function serveCounting(folder) {
+  const child = spawn("python3", [path.join(root, "scripts/serve.py"), folder, "--port", "0", "--local"], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const gets = {};
+  child.stderr.on("data", (d) => {
+    for (const m of String(d).matchAll(/"GET (\S+) HTTP/g)) gets[m[1]] = (gets[m[1]] || 0) + 1;
+  });
+  const port = await new Promise((resolve, reject) => {
+    child.stdout.on("data", (d) => {
+      const m = /:(\d+)\s*$/m.exec(String(d));
+      if (m) resolve(m[1]);
+    });
+    child.on("exit", (code) => reject(new Error(`server stopped (${code})`)));
+  });
+  return { child, origin: `http://127.0.0.1:${port}`, gets };
+}
+
 before(async () => {
   assert.ok(existsSync(path.join(site, "index.html")), "build the web preset first");
   ({ child: server, origin } = await serve(site));
@@ -327,8 +346,8 @@ test("refused storage still plays and the start screen says progress is not save
 test("a second visit with the network cut still loads and plays", async () => {
   const { context, page, cdp } = await phone();
   await open(page);
-  // The worker has cached the game once it is active.
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker says when its copy is whole.
+  await page.waitForFunction(() => window.ornelPage.offline, null, { timeout: 15000 });
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null, null, {
@@ -421,4 +440,27 @@ test("the back gesture steps back through the screens and leaves only from the s
   await page.waitForURL("about:blank");
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test("a first visit downloads each file once and leaves a whole offline copy", async () => {
+  const counted = await serveCounting(site);
+  try {
+    const { context, page } = await phone();
+    await open(page, "?seed=4", counted.origin);
+    await page.waitForFunction(() => window.ornelPage.offline, null, { timeout: 15000 });
+    const cached = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+    });
+    assert.deepEqual(cached, [
+      "/", "/icon-192.png", "/icon-512.png", "/index.html", "/manifest.webmanifest", "/ornel.js", "/ornel.wasm",
+    ]);
+    for (const file of ["/?seed=4", "/ornel.js", "/ornel.wasm"]) {
+      assert.equal(counted.gets[file], 1, `${file}: ${JSON.stringify(counted.gets)}`);
+    }
+    for (const [file, n] of Object.entries(counted.gets)) assert.equal(n, 1, `${file} asked for ${n} times`);
+    await context.close();
+  } finally {
+    counted.child.kill();
+  }
 });
