@@ -35,14 +35,10 @@ void Label(benchmark::State& state, int crowd)
     state.SetLabel(crowd < 0 ? "first level's crowd" : std::to_string(crowd) + " contestants");
 }
 
-void BM_LevelFrame(benchmark::State& state)
+// Times each frame of the loop and reports the median, the worst and the
+// heap allocations beside it.
+template <typename Step> void TimeFrames(benchmark::State& state, Step step)
 {
-    const int crowd = static_cast<int>(state.range(0));
-    Bench::LevelRun run(crowd);
-    if (!run.StartLevel()) {
-        state.SkipWithError("the level did not start");
-        return;
-    }
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     long framesAllocating = 0;
@@ -50,7 +46,7 @@ void BM_LevelFrame(benchmark::State& state)
     for (auto _ : state) {
         const long before = Testing::Allocations();
         const double start = ThreadMicros();
-        run.Frame();
+        step();
         micros.push_back(ThreadMicros() - start);
         framesAllocating += Testing::Allocations() != before ? 1 : 0;
     }
@@ -64,25 +60,53 @@ void BM_LevelFrame(benchmark::State& state)
     state.counters["worst_per_median"] = worst / median;
     state.counters["allocs_per_frame"] = allocations / frames;
     state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
-    state.counters["ns_per_runner"] = crowd > 0 ? median * 1000.0 / crowd : 0.0;
+}
+
+// Frames a run plays: ORNEL_FRAMES when set, else the benchmark's own
+// count. Two runs of different lengths under callgrind give instructions
+// per frame by their difference (scripts/bench.sh).
+benchmark::IterationCount Frames(benchmark::IterationCount designed)
+{
+    const char* value = std::getenv("ORNEL_FRAMES");
+    const long frames = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
+    return frames > 0 ? frames : designed;
+}
+
+void BM_LevelFrame(benchmark::State& state)
+{
+    const int crowd = static_cast<int>(state.range(0));
+    Bench::LevelRun run(crowd);
+    if (!run.StartLevel()) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    TimeFrames(state, [&run] { run.Frame(); });
+    state.counters["ns_per_runner"] = crowd > 0 ? state.counters["median_us"] * 1000.0 / crowd : 0.0;
     state.counters["objects"] = run.GetEngine().ObjectCount();
     Label(state, crowd);
 }
-// Frames of the first level's run: ORNEL_LEVEL_FRAMES, else 3000. Two runs
-// of different lengths under callgrind give instructions per frame by their
-// difference (scripts/bench.sh).
-benchmark::IterationCount LevelFrames()
-{
-    const char* value = std::getenv("ORNEL_LEVEL_FRAMES");
-    const long frames = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
-    return frames > 0 ? frames : 3000;
-}
+// Counted from the frame the level starts. Level 1: 50 s, its finish near
+// frame 466, the jar filling after it; the stress crowds: 30 s and 10 s,
+// several phase changes, alarms and deaths each.
+BENCHMARK(BM_LevelFrame)->Arg(-1)->Iterations(Frames(3000))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(100)->Iterations(Frames(3000))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(Frames(1800))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(10000)->Iterations(Frames(600))->Unit(benchmark::kMillisecond);
 
-// 50 s of play for the small crowds, 10 s for 10,000: several phase changes each.
-BENCHMARK(BM_LevelFrame)->Arg(-1)->Iterations(LevelFrames())->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelFrame)->Arg(100)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelFrame)->Arg(1000)->Iterations(1800)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelFrame)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
+// The start screen over the first level, nobody touching it: what a phone
+// does while the game waits for its player. Counted from 3 s after launch,
+// when the level and the screens are up.
+void BM_StartScreenFrame(benchmark::State& state)
+{
+    Bench::LevelRun run(-1, false);
+    if (!run.ShowStartScreen(180)) {
+        state.SkipWithError("no level came up");
+        return;
+    }
+    TimeFrames(state, [&run] { run.Frame(); });
+    state.counters["objects"] = run.GetEngine().ObjectCount();
+}
+BENCHMARK(BM_StartScreenFrame)->Iterations(Frames(1200))->Unit(benchmark::kMicrosecond);
 
 // The frame that builds "Level 1" over a running game: the old scene's
 // teardown, the new one's build and wake, its first frame.

@@ -4,7 +4,8 @@
 
 namespace Ornel::Bench {
 
-LevelRun::LevelRun(int crowd)
+LevelRun::LevelRun(int crowd, bool bot)
+    : _useBot(bot)
 {
     _options.headless = true;
     _options.crowd = crowd;
@@ -41,9 +42,22 @@ bool LevelRun::StartLevel()
     return false;
 }
 
+bool LevelRun::ShowStartScreen(int frames)
+{
+    if (!_session->Open()) {
+        return false;
+    }
+    for (int f = 0; f < frames; ++f) {
+        Frame();
+    }
+    return _context->Level() != nullptr;
+}
+
 void LevelRun::Frame()
 {
-    _bot.BeforeFrame(*_context);
+    if (_useBot) {
+        _bot.BeforeFrame(*_context);
+    }
     _session->Frame(kStep);
 }
 

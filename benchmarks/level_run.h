@@ -18,8 +18,9 @@ constexpr float kStep = 1.f / 60.f;
 
 class LevelRun {
 public:
-    // crowd < 0: the level's designed crowd.
-    explicit LevelRun(int crowd);
+    // crowd < 0: the level's designed crowd. Without the bot nobody touches
+    // the screen: the game stays on its start screen.
+    explicit LevelRun(int crowd, bool bot = true);
 
     Backends::Session& GetSession() { return *_session; }
     Platform::Engine& GetEngine() { return _session->GetEngine(); }
@@ -27,6 +28,9 @@ public:
     // Boots the game and plays until the first level has started; false if
     // it never does.
     bool StartLevel();
+    // Boots the game and plays frames frames without touching it: the start
+    // screen stands over the first level. False if no level came.
+    bool ShowStartScreen(int frames);
     // One frame with the bot's finger.
     void Frame();
     // Loads the scene and runs the frame that builds it.
@@ -39,6 +43,7 @@ private:
     std::unique_ptr<Backends::Session> _session;
     std::unique_ptr<Backends::RunContext> _context;
     Backends::CarefulBot _bot;
+    bool _useBot = true;
     Platform::Connection _sceneHook;
 };
 
