@@ -97,6 +97,10 @@ public:
     const Drawables& GetDrawables() const { return _drawables; }
     // The font and the cached UI layout.
     UiSystem& GetUi() { return _ui; }
+    // Poses: a round ends each time a system takes the poses that changed
+    // (PoseQueue), so a transform knows whether it has told its listeners.
+    std::uint32_t PoseRound() const { return _poseRound; }
+    void EndPoseRound() { ++_poseRound; }
 
     // Objects
     // A new object in the scene being built (else the active scene), or
@@ -238,6 +242,7 @@ private:
     float _audioTime = 0.f;
     int _targetFrameRate = -1;
     std::uint32_t _lastAudioSource = 0;
+    std::uint32_t _poseRound = 1; // a new transform (round 0) has told nobody
 
     friend class Object;
     friend class SceneManager;

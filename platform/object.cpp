@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine.h"
@@ -8,7 +9,93 @@
 
 namespace Platform {
 
+// ---- poses ----------------------------------------------------------------
+
+void PoseLink::Link(Transform& transform, PoseQueue& queue)
+{
+    Unlink();
+    _on = &transform;
+    _queue = &queue;
+    _prev = nullptr;
+    _next = transform._listeners;
+    if (_next != nullptr) {
+        _next->_prev = this;
+    }
+    transform._listeners = this;
+    queue.File(*this);
+}
+
+void PoseLink::Unlink()
+{
+    if (_on == nullptr) {
+        return;
+    }
+    _queue->Unfile(*this);
+    if (_prev != nullptr) {
+        _prev->_next = _next;
+    } else {
+        _on->_listeners = _next;
+    }
+    if (_next != nullptr) {
+        _next->_prev = _prev;
+    }
+    _on = nullptr;
+    _queue = nullptr;
+    _prev = _next = nullptr;
+}
+
 // ---- Transform ----------------------------------------------------------
+
+namespace {
+
+bool SameBits(const Vec3& a, const Vec3& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const Quat& a, const Quat& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+float SafeScale(float s)
+{
+    return std::fabs(s) > 1e-12f ? s : 1e-12f;
+}
+
+// The object's own transform: scale, then rotate, then move.
+Affine Local(const Vec3& position, const Quat& rotation, const Vec3& scale)
+{
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    return {r[0] * scale.x, r[1] * scale.y, r[2] * scale.z, position};
+}
+
+// The inverse of the own transform: move back, rotate back, unscale.
+Affine LocalInverse(const Vec3& position, const Quat& rotation, const Vec3& scale)
+{
+    const glm::mat3 back = glm::transpose(glm::mat3_cast(rotation));
+    const Vec3 k {1.f / SafeScale(scale.x), 1.f / SafeScale(scale.y), 1.f / SafeScale(scale.z)};
+    // Rows of the rotation back, each scaled by its axis' inverse scale.
+    const Vec3 x {back[0].x * k.x, back[0].y * k.y, back[0].z * k.z};
+    const Vec3 y {back[1].x * k.x, back[1].y * k.y, back[1].z * k.z};
+    const Vec3 z {back[2].x * k.x, back[2].y * k.y, back[2].z * k.z};
+    const Affine linear {x, y, z, Vec3(0.f)};
+    return {x, y, z, -linear.ApplyLinear(position)};
+}
+
+// a after b: b's points carried on through a.
+Affine Then(const Affine& a, const Affine& b)
+{
+    return {a.ApplyLinear(b.x), a.ApplyLinear(b.y), a.ApplyLinear(b.z), a.Apply(b.t)};
+}
+
+} // namespace
+
+Transform::~Transform()
+{
+    while (_listeners != nullptr) {
+        _listeners->Unlink();
+    }
+}
 
 Transform* Transform::Parent() const
 {
@@ -16,12 +103,41 @@ Transform* Transform::Parent() const
     return p != nullptr ? &p->GetTransform() : nullptr;
 }
 
+void Transform::SetLocalPosition(const Vec3& p)
+{
+    if (!SameBits(p, _localPosition)) {
+        _localPosition = p;
+        Invalidate();
+    }
+}
+
+void Transform::SetLocalRotation(const Quat& q)
+{
+    if (!SameBits(q, _localRotation)) {
+        _localRotation = q;
+        Invalidate();
+    }
+}
+
+void Transform::SetLocalScale(const Vec3& s)
+{
+    if (!SameBits(s, _localScale)) {
+        _localScale = s;
+        Invalidate();
+    }
+}
+
 void Transform::Invalidate(bool evenIfDirty)
 {
-    if (_cached == 0 && !evenIfDirty) {
-        return; // already stale, and so is everything below
+    const std::uint32_t round = _object->GetEngine().PoseRound();
+    if (_cached == 0 && _toldRound == round && !evenIfDirty) {
+        return; // stale, and everything below was told this round
     }
     _cached = 0;
+    _toldRound = round;
+    for (PoseLink* link = _listeners; link != nullptr; link = link->_next) {
+        link->_queue->File(*link);
+    }
     for (Object* child : _object->Children()) {
         child->GetTransform().Invalidate();
     }
@@ -31,10 +147,32 @@ Vec3 Transform::Position() const
 {
     if ((_cached & CachedPosition) == 0) {
         const Transform* parent = Parent();
-        _position = parent != nullptr ? parent->TransformPoint(_localPosition) : _localPosition;
+        _position = parent != nullptr ? parent->World().Apply(_localPosition) : _localPosition;
         _cached |= CachedPosition;
     }
     return _position;
+}
+
+const Affine& Transform::World() const
+{
+    if ((_cached & CachedWorld) == 0) {
+        const Transform* parent = Parent();
+        const Affine local = Local(_localPosition, _localRotation, _localScale);
+        _world = parent != nullptr ? Then(parent->World(), local) : local;
+        _cached |= CachedWorld;
+    }
+    return _world;
+}
+
+const Affine& Transform::Inverse() const
+{
+    if ((_cached & CachedInverse) == 0) {
+        const Transform* parent = Parent();
+        const Affine local = LocalInverse(_localPosition, _localRotation, _localScale);
+        _inverse = parent != nullptr ? Then(local, parent->Inverse()) : local;
+        _cached |= CachedInverse;
+    }
+    return _inverse;
 }
 
 void Transform::SetPosition(const Vec3& p)
@@ -73,23 +211,6 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
 {
     SetPosition(p);
     SetRotation(q);
-}
-
-Vec3 Transform::TransformPoint(const Vec3& local) const
-{
-    const Vec3 inParent = _localPosition + _localRotation * (_localScale * local);
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->TransformPoint(inParent) : inParent;
-}
-
-Vec3 Transform::InverseTransformPoint(const Vec3& world) const
-{
-    const Transform* parent = Parent();
-    const Vec3 inParent = parent != nullptr ? parent->InverseTransformPoint(world) : world;
-    const Vec3 rotated = glm::inverse(_localRotation) * (inParent - _localPosition);
-    auto safe = [](float s) { return std::fabs(s) > 1e-12f ? s : 1e-12f; };
-    return {
-        rotated.x / safe(_localScale.x), rotated.y / safe(_localScale.y), rotated.z / safe(_localScale.z)};
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
@@ -185,9 +306,8 @@ void Object::SetParent(Object* parent, bool worldPositionStays)
         _transform.SetPosition(worldPosition);
         _transform.SetRotation(worldRotation);
         const Vec3 parentScale = parent != nullptr ? parent->_transform.LossyScale() : Vec3(1.f);
-        auto safe = [](float s) { return std::fabs(s) > 1e-12f ? s : 1e-12f; };
-        _transform.SetLocalScale({worldScale.x / safe(parentScale.x), worldScale.y / safe(parentScale.y),
-            worldScale.z / safe(parentScale.z)});
+        _transform.SetLocalScale({worldScale.x / SafeScale(parentScale.x),
+            worldScale.y / SafeScale(parentScale.y), worldScale.z / SafeScale(parentScale.z)});
     }
     _transform.Invalidate(true); // the chain above is another one now
     _engine->GetUi().MarkStructureDirty();

@@ -48,6 +48,100 @@ struct ObjectId {
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
+// A world transform as three columns and a translation: how an object's
+// points, and its children's, reach the world.
+struct Affine {
+    Vec3 x {1.f, 0.f, 0.f};
+    Vec3 y {0.f, 1.f, 0.f};
+    Vec3 z {0.f, 0.f, 1.f};
+    Vec3 t {0.f};
+
+    Vec3 Apply(const Vec3& p) const { return x * p.x + y * p.y + z * p.z + t; }
+    Vec3 ApplyLinear(const Vec3& v) const { return x * v.x + y * v.y + z * v.z; }
+};
+
+class Transform;
+
+// Where a component hears that its object's world pose changed: a system
+// that keeps a copy of the pose (the drawn frame, the trigger grid) gives
+// each of its components a link, and the transform files the link in the
+// system's queue once, whenever it or anything above it moves. The system
+// takes the queue when it needs the poses; nothing that stood still is
+// looked at.
+class PoseQueue;
+class PoseLink {
+public:
+    explicit PoseLink(void* owner)
+        : _owner(owner)
+    {
+    }
+    ~PoseLink() { Unlink(); }
+    PoseLink(const PoseLink&) = delete;
+    PoseLink& operator=(const PoseLink&) = delete;
+
+    // Listens to the transform's pose, filing into queue; queued at once,
+    // since the listener has not seen the pose yet.
+    void Link(Transform& transform, PoseQueue& queue);
+    void Unlink();
+    bool Linked() const { return _on != nullptr; }
+    void* Owner() const { return _owner; }
+
+private:
+    friend class Transform;
+    friend class PoseQueue;
+    void* _owner;
+    Transform* _on = nullptr;
+    PoseQueue* _queue = nullptr;
+    PoseLink* _prev = nullptr;
+    PoseLink* _next = nullptr;
+    std::uint32_t _slot = 0xFFFFFFFFu; // in the queue while filed
+};
+
+class PoseQueue {
+public:
+    PoseQueue() = default;
+    PoseQueue(const PoseQueue&) = delete;
+    PoseQueue& operator=(const PoseQueue&) = delete;
+
+    void File(PoseLink& link)
+    {
+        if (link._slot == kNone) {
+            link._slot = static_cast<std::uint32_t>(_filed.size());
+            if (_filed.capacity() == _filed.size()) {
+                _filed.reserve(_filed.size() * 2 + 64);
+            }
+            _filed.push_back(&link);
+        }
+    }
+    void Unfile(PoseLink& link)
+    {
+        if (link._slot != kNone) {
+            _filed[link._slot] = nullptr;
+            link._slot = kNone;
+        }
+    }
+    bool Empty() const { return _filed.empty(); }
+    // Calls f(owner) for every link filed since the last take, in the order
+    // filed, and empties the queue; links filed during the walk come next
+    // time. f must not unlink anything.
+    template <typename F> void Take(F&& f)
+    {
+        _taking.swap(_filed);
+        for (PoseLink* link : _taking) {
+            if (link != nullptr) {
+                link->_slot = kNone;
+                f(link->_owner);
+            }
+        }
+        _taking.clear();
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::vector<PoseLink*> _filed;
+    std::vector<PoseLink*> _taking;
+};
+
 // Position, rotation and scale relative to the parent.
 class Transform {
 public:
@@ -55,27 +149,18 @@ public:
         : _object(&owner)
     {
     }
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     Object& GetObject() const { return *_object; }
 
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vec3& p)
-    {
-        _localPosition = p;
-        Invalidate();
-    }
+    void SetLocalPosition(const Vec3& p);
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quat& q)
-    {
-        _localRotation = q;
-        Invalidate();
-    }
+    void SetLocalRotation(const Quat& q);
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vec3& s)
-    {
-        _localScale = s;
-        Invalidate();
-    }
+    void SetLocalScale(const Vec3& s);
 
     // World space.
     Vec3 Position() const;
@@ -89,8 +174,12 @@ public:
     Vec3 Right() const { return Rotation() * Maths::Right; }
     Vec3 Up() const { return Rotation() * Maths::Up; }
 
-    Vec3 TransformPoint(const Vec3& local) const;
-    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformPoint(const Vec3& local) const { return World().Apply(local); }
+    Vec3 InverseTransformPoint(const Vec3& world) const { return Inverse().Apply(world); }
+    // The local-to-world transform, and world-to-local (a zero scale
+    // counts as a tiny one).
+    const Affine& World() const;
+    const Affine& Inverse() const;
 
     Transform* Parent() const;
     // Keeps the world pose unless told otherwise.
@@ -99,16 +188,24 @@ public:
     Transform* GetChild(int index) const;
 
     // Forgets the cached world pose of this transform and everything below
-    // it; the engine calls it when the parent changes.
+    // it, and tells their listeners; the engine calls it when the parent
+    // changes.
     void Invalidate(bool evenIfDirty = false);
 
 private:
-    // World pose, worked out on first use after a change anywhere above.
-    // The same operations in the same order as walking the chain each time,
-    // so a cached value is bit for bit the value it stands for. A transform
-    // whose cache is stale has stale descendants too, so a change stops
-    // walking down at the first stale one.
-    enum CacheBits : std::uint8_t { CachedPosition = 1, CachedRotation = 2, CachedScale = 4 };
+    friend class PoseLink;
+    // The world pose is worked out on first use after a change anywhere
+    // above, from the parent's cached one: a moved object costs the same
+    // at any depth. A transform whose cache is stale has stale descendants
+    // too, and once one change this round has told everything below it, a
+    // second change stops at the first stale one.
+    enum CacheBits : std::uint8_t {
+        CachedPosition = 1,
+        CachedRotation = 2,
+        CachedScale = 4,
+        CachedWorld = 8,
+        CachedInverse = 16,
+    };
 
     Object* _object;
     Vec3 _localPosition {0.f};
@@ -118,6 +215,10 @@ private:
     mutable Quat _rotation {1.f, 0.f, 0.f, 0.f};
     mutable Vec3 _scale {1.f};
     mutable std::uint8_t _cached = 0;
+    std::uint32_t _toldRound = 0; // the engine's pose round in which everything below was told
+    PoseLink* _listeners = nullptr;
+    mutable Affine _world;
+    mutable Affine _inverse;
 };
 
 class Object {
