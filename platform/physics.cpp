@@ -16,6 +16,10 @@ void Collider::OnDisable()
 {
     GetEngine().Triggers().Remove(this);
 }
+void Collider::Refresh()
+{
+    GetEngine().Triggers().Refresh(this);
+}
 
 Vec3 SphereCollider::WorldCenter() const
 {
@@ -53,13 +57,27 @@ void BoxCollider::Bounds(Vec3& min, Vec3& max) const
 
 void TriggerSystem::Add(Collider* collider)
 {
+    _engine = &collider->GetEngine();
     if (collider->_serial == 0) {
         collider->_serial = _nextSerial++;
     }
     if (collider->_slot < 0) {
         collider->_slot = static_cast<std::int32_t>(_colliders.size());
         PushWithRoom(_colliders, collider);
-        Room(_forget, _colliders.capacity()); // each may leave before the next step
+        // Room for each to leave before the next step, to move, and to
+        // span a few cells: a crowd spreading over the track in play then
+        // finds room.
+        const std::size_t room = _colliders.capacity();
+        Room(_forget, room);
+        Room(_movedNow, room);
+        Room(_members, 4 * room);
+        Room(_freeMembers, 4 * room);
+        Room(_lists, 2 * room);
+        Room(_freeLists, 2 * room);
+        while (_table.size() < 4 * room) {
+            GrowTable();
+        }
+        collider->_moved.Link(collider->GetTransform(), _queue); // filed at the next step
     }
 }
 
@@ -71,10 +89,19 @@ void TriggerSystem::Remove(Collider* collider)
         last->_slot = collider->_slot;
         _colliders.pop_back();
         collider->_slot = -1;
+        collider->_moved.Unlink();
+        Unfile(*collider);
     }
     // Leaving forgets the overlap: entering again reports again. Forgotten
     // at the next step in one pass, so a level's teardown stays linear.
     PushWithRoom(_forget, collider->_serial);
+}
+
+void TriggerSystem::Refresh(Collider* collider)
+{
+    if (collider->_slot >= 0) {
+        collider->_moved.Link(collider->GetTransform(), _queue);
+    }
 }
 
 void TriggerSystem::ForgetRemoved()
@@ -86,7 +113,7 @@ void TriggerSystem::ForgetRemoved()
     const auto forgotten
         = [this](std::uint64_t serial) { return std::binary_search(_forget.begin(), _forget.end(), serial); };
     std::erase_if(
-        _previous, [&](std::uint64_t key) { return forgotten(key >> 32) || forgotten(key & 0xffffffffULL); });
+        _previous, [&](const Pair& p) { return forgotten(p.key >> 32) || forgotten(p.key & 0xffffffffULL); });
     _forget.clear();
 }
 
@@ -165,60 +192,251 @@ bool TriggerSystem::Overlap(const Collider& a, const Collider& b)
     return Overlap(PoseOf(a), PoseOf(b));
 }
 
-void TriggerSystem::Bucket(std::uint64_t cell, std::uint32_t collider)
+// ---- the grid ------------------------------------------------------------------
+
+std::uint32_t* TriggerSystem::FindCell(std::uint64_t cell)
 {
+    if (_table.empty()) {
+        return nullptr;
+    }
+    const std::size_t mask = _table.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 40) & mask;;
+         i = (i + 1) & mask) {
+        CellSlot& slot = _table[i];
+        if (slot.firstList == kNone) {
+            return nullptr;
+        }
+        if (slot.cell == cell) {
+            return &slot.firstList;
+        }
+    }
+}
+
+void TriggerSystem::GrowTable()
+{
+    std::vector<CellSlot> old;
+    old.swap(_table);
+    _table.assign(std::max<std::size_t>(64, old.size() * 2), CellSlot {});
+    _cells = 0;
+    for (const CellSlot& slot : old) {
+        if (slot.firstList != kNone) {
+            InsertCell(slot.cell) = slot.firstList;
+        }
+    }
+}
+
+std::uint32_t& TriggerSystem::InsertCell(std::uint64_t cell)
+{
+    if ((_cells + 1) * 2 > _table.size()) {
+        GrowTable();
+    }
     const std::size_t mask = _table.size() - 1;
     std::size_t i = static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-    while (_table[i].stamp == _stamp && _table[i].cell != cell) {
+    while (_table[i].firstList != kNone && _table[i].cell != cell) {
         i = (i + 1) & mask;
     }
-    CellSlot& slot = _table[i];
-    const auto entry = static_cast<std::uint32_t>(_entries.size());
-    if (slot.stamp != _stamp) {
-        slot = {cell, _stamp, kNoEntry};
-        PushWithRoom(_occupied, static_cast<std::uint32_t>(i));
+    if (_table[i].firstList == kNone) {
+        ++_cells;
+        _table[i].cell = cell;
     }
-    PushWithRoom(_entries, CellEntry {collider, slot.first});
-    slot.first = entry;
+    return _table[i].firstList;
+}
+
+void TriggerSystem::EraseCell(std::uint64_t cell)
+{
+    // Linear probing without tombstones: later entries of the run shift back.
+    const std::size_t mask = _table.size() - 1;
+    std::size_t i = static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (_table[i].cell != cell || _table[i].firstList == kNone) {
+        i = (i + 1) & mask;
+    }
+    _table[i].firstList = kNone;
+    --_cells;
+    for (std::size_t j = (i + 1) & mask; _table[j].firstList != kNone; j = (j + 1) & mask) {
+        const std::size_t home
+            = static_cast<std::size_t>((_table[j].cell * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        // The entry at j may move to the hole at i if its home is not in (i, j].
+        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!between) {
+            _table[i] = _table[j];
+            _table[j].firstList = kNone;
+            i = j;
+        }
+    }
+}
+
+void TriggerSystem::Join(Collider& collider, std::uint64_t cell)
+{
+    // A new cell's slot reads as free until its first list is set below.
+    std::uint32_t& head = InsertCell(cell);
+    std::uint32_t list = head;
+    while (list != kNone && _lists[list].group != collider._group) {
+        list = _lists[list].nextInCell;
+    }
+    if (list == kNone) {
+        if (!_freeLists.empty()) {
+            list = _freeLists.back();
+            _freeLists.pop_back();
+        } else {
+            list = static_cast<std::uint32_t>(_lists.size());
+            PushWithRoom(_lists, List {});
+        }
+        _lists[list] = List {cell, collider._group, kNone, head, kNone};
+        if (head != kNone) {
+            _lists[head].prevInCell = list;
+        }
+        head = list;
+    }
+    std::uint32_t member;
+    if (!_freeMembers.empty()) {
+        member = _freeMembers.back();
+        _freeMembers.pop_back();
+    } else {
+        member = static_cast<std::uint32_t>(_members.size());
+        PushWithRoom(_members, Member {});
+    }
+    List& l = _lists[list];
+    _members[member] = Member {&collider, list, kNone, l.first, collider._firstMember};
+    if (l.first != kNone) {
+        _members[l.first].prev = member;
+    }
+    l.first = member;
+    collider._firstMember = member;
+}
+
+void TriggerSystem::Unfile(Collider& collider)
+{
+    for (std::uint32_t m = collider._firstMember; m != kNone;) {
+        Member& member = _members[m];
+        const std::uint32_t next = member.nextOfCollider;
+        List& l = _lists[member.list];
+        if (member.prev != kNone) {
+            _members[member.prev].next = member.next;
+        } else {
+            l.first = member.next;
+        }
+        if (member.next != kNone) {
+            _members[member.next].prev = member.prev;
+        }
+        if (l.first == kNone) {
+            // The cell has no more colliders of this group.
+            const std::uint32_t list = member.list;
+            if (l.prevInCell != kNone) {
+                _lists[l.prevInCell].nextInCell = l.nextInCell;
+            } else if (l.nextInCell != kNone) {
+                *FindCell(l.cell) = l.nextInCell;
+            } else {
+                EraseCell(l.cell);
+            }
+            if (l.nextInCell != kNone) {
+                _lists[l.nextInCell].prevInCell = l.prevInCell;
+            }
+            PushWithRoom(_freeLists, list);
+        }
+        member = Member {};
+        PushWithRoom(_freeMembers, m);
+        m = next;
+    }
+    collider._firstMember = kNone;
+    collider._x0 = 0;
+    collider._x1 = -1;
+}
+
+void TriggerSystem::File(Collider& collider)
+{
+    collider._pose = PoseOf(collider);
+    const std::uint64_t group = (static_cast<std::uint64_t>(collider.LayerBit()) << 32) | collider.reportMask;
+    const float inv = 1.f / cellSize;
+    const Vec3 min = collider._pose.min;
+    const Vec3 max = collider._pose.max;
+    const auto x0 = static_cast<std::int64_t>(std::floor(min.x * inv));
+    const auto z0 = static_cast<std::int64_t>(std::floor(min.z * inv));
+    // Huge volumes span few cells along x, z is the track: cap the span.
+    const auto x1 = std::min(static_cast<std::int64_t>(std::floor(max.x * inv)), x0 + 256);
+    const auto z1 = std::min(static_cast<std::int64_t>(std::floor(max.z * inv)), z0 + 256);
+    if (collider._firstMember != kNone && group == collider._group && x0 == collider._x0 && x1 == collider._x1
+        && z0 == collider._z0 && z1 == collider._z1) {
+        return; // still in the same cells
+    }
+    Unfile(collider);
+    collider._group = group;
+    collider._x0 = x0;
+    collider._x1 = x1;
+    collider._z0 = z0;
+    collider._z1 = z1;
+    for (std::int64_t z = z0; z <= z1; ++z) {
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            Join(collider,
+                (static_cast<std::uint64_t>(z + (1 << 30)) << 32)
+                    | static_cast<std::uint64_t>(x + (1 << 30)));
+        }
+    }
+}
+
+void TriggerSystem::FindPairs(Collider& moved)
+{
+    const auto layerOf = [](std::uint64_t g) { return static_cast<std::uint32_t>(g >> 32); };
+    const auto maskOf = [](std::uint64_t g) { return static_cast<std::uint32_t>(g); };
+    const std::uint64_t own = moved._group;
+    for (std::uint32_t m = moved._firstMember; m != kNone; m = _members[m].nextOfCollider) {
+        const std::uint64_t cell = _lists[_members[m].list].cell;
+        for (std::uint32_t list = *FindCell(cell); list != kNone; list = _lists[list].nextInCell) {
+            const std::uint64_t other = _lists[list].group;
+            // Whole groups that ignore each other are passed over.
+            if ((maskOf(own) & layerOf(other)) == 0 && (maskOf(other) & layerOf(own)) == 0) {
+                continue;
+            }
+            for (std::uint32_t e = _lists[list].first; e != kNone; e = _members[e].next) {
+                Collider* c = _members[e].collider;
+                if (c == &moved || &c->GetObject() == &moved.GetObject()
+                    || (!c->isTrigger && !moved.isTrigger)) {
+                    continue;
+                }
+                // Two that both moved are paired once, from the lower serial.
+                if (c->_movedStep == _step && c->_serial < moved._serial) {
+                    continue;
+                }
+                Collider* a = c->_serial < moved._serial ? c : &moved;
+                Collider* b = a == c ? &moved : c;
+                PushWithRoom(
+                    _pairs, Pair {(static_cast<std::uint64_t>(a->_serial) << 32) | b->_serial, a, b});
+            }
+        }
+    }
+}
+
+void TriggerSystem::Enter(const Pair& p)
+{
+    // Of a pair, the one listed first hears first.
+    const bool swap = p.b->_slot < p.a->_slot;
+    PushWithRoom(_entered, std::pair<Collider*, Collider*> {swap ? p.b : p.a, swap ? p.a : p.b});
 }
 
 void TriggerSystem::Step()
 {
     ForgetRemoved();
-    // Bucket every collider into the grid cells its bounds touch.
-    _entries.clear();
-    _occupied.clear();
-    if (_table.size() < _colliders.size() * 4 + 16) {
-        std::size_t size = 64;
-        while (size < _colliders.size() * 4 + 16) {
-            size *= 2;
+    ++_step;
+    _pairsTested = 0;
+    if (_filedCellSize != cellSize) {
+        // Every collider to its cells of the new size.
+        _filedCellSize = cellSize;
+        for (Collider* c : _colliders) {
+            Unfile(*c);
+            _queue.File(c->_moved);
         }
-        _table.assign(size, CellSlot {});
-        _stamp = 0;
     }
-    if (++_stamp == 0) { // wrapped: every slot reads as empty again
-        std::fill(_table.begin(), _table.end(), CellSlot {});
-        _stamp = 1;
+    if (_queue.Empty()) {
+        return; // nothing moved: the overlaps stand
     }
-    const float inv = 1.f / cellSize;
-    Room(_poses, _colliders.capacity());
-    _poses.resize(_colliders.size());
-    for (std::uint32_t i = 0; i < _colliders.size(); ++i) {
-        _poses[i] = PoseOf(*_colliders[i]);
-        const Vec3 min = _poses[i].min;
-        const Vec3 max = _poses[i].max;
-        const auto x0 = static_cast<std::int64_t>(std::floor(min.x * inv));
-        const auto x1 = static_cast<std::int64_t>(std::floor(max.x * inv));
-        const auto z0 = static_cast<std::int64_t>(std::floor(min.z * inv));
-        const auto z1 = static_cast<std::int64_t>(std::floor(max.z * inv));
-        // Huge volumes span few cells along x, z is the track: cap the span.
-        for (std::int64_t z = z0; z <= z1 && z <= z0 + 256; ++z) {
-            for (std::int64_t x = x0; x <= x1 && x <= x0 + 256; ++x) {
-                const std::uint64_t key = (static_cast<std::uint64_t>(z + (1 << 30)) << 32)
-                    | static_cast<std::uint64_t>(x + (1 << 30));
-                Bucket(key, i);
-            }
-        }
+    _movedNow.clear();
+    _queue.Take([this](void* owner) {
+        Collider& c = *static_cast<Collider*>(owner);
+        c._movedStep = _step;
+        _movedNow.push_back(&c);
+    });
+    _engine->EndPoseRound();
+    for (Collider* c : _movedNow) {
+        File(*c);
     }
 
     _pairs.clear();
@@ -226,78 +444,44 @@ void TriggerSystem::Step()
     Room(_pairs, 2 * _colliders.capacity());
     Room(_current, 2 * _colliders.capacity());
     Room(_previous, 2 * _colliders.capacity());
+    Room(_merged, 2 * _colliders.capacity());
     Room(_entered, _colliders.capacity());
-    Room(_members, _colliders.capacity());
-    for (const std::uint32_t slot : _occupied) {
-        _members.clear();
-        for (std::uint32_t e = _table[slot].first; e != kNoEntry; e = _entries[e].next) {
-            const Collider* c = _colliders[_entries[e].collider];
-            PushWithRoom(_members,
-                Member {
-                    (static_cast<std::uint64_t>(c->LayerBit()) << 32) | c->reportMask, _entries[e].collider});
-        }
-        if (_members.size() > 2) {
-            std::sort(_members.begin(), _members.end(),
-                [](const Member& a, const Member& b) { return a.group < b.group; });
-        }
-        // Runs of one group; a pair of runs is looked at only when one side
-        // reacts to the other.
-        for (std::size_t first = 0; first < _members.size();) {
-            std::size_t end = first + 1;
-            while (end < _members.size() && _members[end].group == _members[first].group) {
-                ++end;
-            }
-            for (std::size_t other = first; other < _members.size();) {
-                std::size_t otherEnd = other + 1;
-                while (otherEnd < _members.size() && _members[otherEnd].group == _members[other].group) {
-                    ++otherEnd;
-                }
-                const auto layerOf = [](std::uint64_t g) { return static_cast<std::uint32_t>(g >> 32); };
-                const auto maskOf = [](std::uint64_t g) { return static_cast<std::uint32_t>(g); };
-                const std::uint64_t ga = _members[first].group;
-                const std::uint64_t gb = _members[other].group;
-                if ((maskOf(ga) & layerOf(gb)) != 0 || (maskOf(gb) & layerOf(ga)) != 0) {
-                    for (std::size_t i = first; i < end; ++i) {
-                        for (std::size_t j = other == first ? i + 1 : other; j < otherEnd; ++j) {
-                            const std::uint32_t ia = _members[i].collider;
-                            const std::uint32_t ib = _members[j].collider;
-                            const Collider* a = _colliders[ia];
-                            const Collider* b = _colliders[ib];
-                            if (&a->GetObject() == &b->GetObject() || (!a->isTrigger && !b->isTrigger)) {
-                                continue;
-                            }
-                            const std::uint64_t lo = std::min(a->_serial, b->_serial);
-                            const std::uint64_t hi = std::max(a->_serial, b->_serial);
-                            // The earlier-registered collider hears of the entry first.
-                            PushWithRoom(_pairs, Pair {(lo << 32) | hi, std::min(ia, ib), std::max(ia, ib)});
-                        }
-                    }
-                }
-                other = otherEnd;
-            }
-            first = end;
-        }
+    for (Collider* c : _movedNow) {
+        FindPairs(*c);
     }
     std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
     _pairs.erase(std::unique(_pairs.begin(), _pairs.end(),
                      [](const Pair& a, const Pair& b) { return a.key == b.key; }),
         _pairs.end());
+    _pairsTested = static_cast<int>(_pairs.size());
 
-    // Keep the pairs that really overlap; those new since last frame entered.
-    _entered.clear();
+    // The pairs of what moved that overlap now; those new since the last
+    // step entered. Pairs of two that stood still stand as they were.
     _current.clear();
     for (const Pair& p : _pairs) {
-        Collider* a = _colliders[p.a];
-        Collider* b = _colliders[p.b];
-        if (!Overlap(_poses[p.a], _poses[p.b])) {
-            continue;
-        }
-        PushWithRoom(_current, p.key);
-        if (!std::binary_search(_previous.begin(), _previous.end(), p.key)) {
-            PushWithRoom(_entered, std::pair<Collider*, Collider*> {a, b});
+        if (Overlap(p.a->_pose, p.b->_pose)) {
+            PushWithRoom(_current, p);
         }
     }
-    _previous.swap(_current);
+    _entered.clear();
+    _merged.clear();
+    std::size_t i = 0;
+    for (const Pair& p : _previous) {
+        while (i < _current.size() && _current[i].key < p.key) {
+            Enter(_current[i]);
+            PushWithRoom(_merged, _current[i++]);
+        }
+        if (i < _current.size() && _current[i].key == p.key) {
+            PushWithRoom(_merged, _current[i++]); // still overlapping
+        } else if (p.a->_movedStep != _step && p.b->_movedStep != _step) {
+            PushWithRoom(_merged, p); // neither moved
+        }
+    }
+    for (; i < _current.size(); ++i) {
+        Enter(_current[i]);
+        PushWithRoom(_merged, _current[i]);
+    }
+    _previous.swap(_merged);
 
     // Colliders stay allocated until the end of the frame, so pointers hold;
     // one switched off by an earlier entry no longer reports.

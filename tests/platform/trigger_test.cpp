@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,62 @@ TEST_F(Triggers, PairsAreBuiltOnlyWhereOneSideHearsTheOthersLayer)
         EXPECT_EQ(local.Count("a.Enter:b"), c.pairs) << c.name;
         EXPECT_EQ(local.Count("b.Enter:a"), c.pairs) << c.name;
     }
+}
+
+// Colliders that stand still stay filed: a step tests only the pairs of what
+// moved, and overlaps between resting ones stand without being tested again.
+TEST_F(Triggers, OnlyWhatMovedIsTestedAndRestingOverlapsStand)
+{
+    Object& runner = Sphere("runner", {0.f, 0.f, -30.f}, 0.5f);
+    for (int i = 0; i < 20; ++i) {
+        Sphere("bill" + std::to_string(i), {0.f, 0.f, static_cast<float>(i) * 3.f}, 0.5f);
+    }
+    Sphere("twinA", {50.f, 0.f, 0.f}, 0.5f);
+    Sphere("twinB", {50.f, 0.f, 0.5f}, 0.5f);
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("twinA.Enter:twinB"), 1);
+
+    engine.Frame(kStep);
+    EXPECT_EQ(engine.Triggers().PairsTested(), 0) << "nothing moved";
+
+    // Down the track through many cells: every bill on the way is entered
+    // once, and each step tests the runner's neighbours only.
+    int mostTested = 0;
+    for (int step = 0; step <= 200; ++step) {
+        runner.GetTransform().SetPosition({0.f, 0.f, -30.f + static_cast<float>(step) * 0.5f});
+        engine.Frame(kStep);
+        mostTested = std::max(mostTested, engine.Triggers().PairsTested());
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(journal.Count("runner.Enter:bill" + std::to_string(i)), 1) << i;
+    }
+    EXPECT_LE(mostTested, 4);
+    EXPECT_EQ(journal.Count("twinA.Enter:twinB"), 1) << "a resting overlap is not entered again";
+}
+
+TEST_F(Triggers, AShapeChangedOnARestingColliderCountsAfterRefresh)
+{
+    Object& big = Sphere("big", {0.f, 0.f, 0.f}, 0.2f);
+    Sphere("near", {1.f, 0.f, 0.f}, 0.2f);
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("big.Enter:near"), 0);
+    auto* sphere = big.GetComponent<SphereCollider>();
+    sphere->radius = 1.f;
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("big.Enter:near"), 0) << "read when filed";
+    sphere->Refresh();
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("big.Enter:near"), 1);
+
+    // Cells of another size: everything is filed again, overlaps stand.
+    engine.Triggers().cellSize = 1.f;
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("big.Enter:near"), 1);
+    big.GetTransform().SetPosition({-5.f, 0.f, 0.f});
+    engine.Frame(kStep);
+    big.GetTransform().SetPosition({0.f, 0.f, 0.f});
+    engine.Frame(kStep);
+    EXPECT_EQ(journal.Count("big.Enter:near"), 2);
 }
 
 } // namespace
