@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/headless/input_script.h"
+#include "backends/replay/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

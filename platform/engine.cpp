@@ -576,6 +576,7 @@ void Engine::SetFocus(bool hasFocus)
         // A phone may end the game any time after it lost focus.
         _prefs.Flush();
     }
+    focusSet.Raise(hasFocus);
 }
 
 void Engine::UpdateAudioPause()

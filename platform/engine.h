@@ -132,6 +132,9 @@ public:
     // Tells focus changes to components; without focus all sound holds.
     void SetFocus(bool hasFocus);
     bool HasFocus() const { return _hasFocus; }
+    // Raised by every SetFocus, after the components heard it (a recording
+    // of play takes each change, also one between two frames).
+    Event<bool> focusSet;
     // How much sound is held: time standing still, focus lost.
     AudioPause GetAudioPause() const { return _audioPause; }
     // Real seconds during which the game's sounds were not held: the clock

@@ -45,7 +45,9 @@ const char* Usage()
     return "usage: ornel [--headless] [--seed N] [--fps N] [--frames N] [--levels N] [--prefs PATH]\n"
            "             [--bot none|careful|reckless] [--input PATH] [--screen WxH] [--scene NAME]\n"
            "             [--crowd N] [--trace PATH|-]\n"
-           "       ornel [--screenshot PATH --frames N] [--record PATH] [same options]   (in a window)\n";
+           "       ornel [--screenshot PATH --frames N] [--record PATH] [same options]   (in a window)\n"
+           "       ornel [--headless] --replay PATH-OR-ADDRESS [--trace PATH|-]   (watch a run again)\n"
+           "       ornel ... --share PATH   (write the last level's record as a shareable code)\n";
 }
 
 std::int64_t FrameLimit(const Options& options)
@@ -156,6 +158,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(options.record)) {
                 return false;
             }
+        } else if (arg == "--replay") {
+            if (!path(options.replay)) {
+                return false;
+            }
+        } else if (arg == "--share") {
+            if (!path(options.share)) {
+                return false;
+            }
         } else if (arg == "--scene") {
             if (!value(options.scene)) {
                 return false;
@@ -176,6 +186,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (options.headless && !options.record.empty()) {
         error = "--record records a game played in the window; leave out --headless";
         return false;
+    }
+    if (!options.replay.empty()) {
+        // A replay is the record's own game, on a scratch store.
+        const char* clash = !options.input.empty() ? "--input"
+            : options.bot != "none"                ? "--bot"
+            : !options.prefs.empty()               ? "--prefs"
+            : !options.scene.empty()               ? "--scene"
+            : options.crowd >= 0                   ? "--crowd"
+            : options.screenGiven                  ? "--screen"
+            : !options.record.empty()              ? "--record"
+            : !options.share.empty()               ? "--share"
+                                                   : nullptr;
+        if (clash != nullptr) {
+            error = std::string("--replay plays the record's own game on a store of its own; leave out ")
+                + clash;
+            return false;
+        }
     }
     if (!options.screenshot.empty() && options.frames < 1) {
         error = "--screenshot needs --frames N (1 or more): the frame to save";

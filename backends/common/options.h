@@ -24,6 +24,8 @@ struct Options {
     std::string trace;
     std::string screenshot; // window: save the last frame here as a PNG
     std::string record; // window: write what the player did here as an input script
+    std::string replay; // a shared replay's address, or a file with one or a --record recording
+    std::string share; // where the record of the level in play goes when the run ends
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "backends/desktop/png.h"
 #include "backends/gles/gl.h"
+#include "backends/headless/replay_source.h"
 #include "backends/openal/openal_audio.h"
 #include "backends/system/web_opener.h"
 #include "platform/engine.h"
@@ -103,9 +104,18 @@ bool DesktopFrontEnd::Begin(Platform::Engine& engine)
     _engine = &engine;
     engine.GetInput().SetScreenSize(_screenWidth, _screenHeight);
     if (!_options.record.empty()) {
+        // How the game begins, for a replay on a store of its own.
+        Replay::Record start;
+        Replay::StampThisBuild(start);
+        start.seed = _options.seed;
+        start.width = _screenWidth;
+        start.height = _screenHeight;
+        start.crowd = _options.crowd;
+        start.store.insert(engine.Prefs().Values().begin(), engine.Prefs().Values().end());
         std::string error;
-        if (!_recorder.Open(
-                _options.record, ReplayHint(_options, _options.record, _screenWidth, _screenHeight), error)) {
+        if (!_recorder.Open(_options.record,
+                ReplayHint(_options, _options.record, _screenWidth, _screenHeight),
+                RecordingStartLine(start, _options.scene), error)) {
             Complain(error);
             return false;
         }

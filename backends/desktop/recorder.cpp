@@ -8,7 +8,8 @@ Recorder::~Recorder()
     Close(ignored);
 }
 
-bool Recorder::Open(const std::string& path, const std::string& replayHint, std::string& error)
+bool Recorder::Open(
+    const std::string& path, const std::string& replayHint, const std::string& startLine, std::string& error)
 {
     _file = std::fopen(path.c_str(), "w");
     if (_file == nullptr) {
@@ -16,7 +17,9 @@ bool Recorder::Open(const std::string& path, const std::string& replayHint, std:
         return false;
     }
     _path = path;
-    _failed = std::fprintf(_file, "# ornel input recording; replay: %s\n", replayHint.c_str()) < 0;
+    _failed = std::fprintf(
+                  _file, "# ornel input recording; replay: %s\n%s\n", replayHint.c_str(), startLine.c_str())
+        < 0;
     return true;
 }
 

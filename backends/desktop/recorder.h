@@ -1,5 +1,5 @@
 #pragma once
-// Writes what the player did as an input script (backends/headless/
+// Writes what the player did as an input script (backends/replay/
 // input_script.h) that a headless run replays to the same trace: each
 // frame's real time, the pointer and keys the engine took, focus changes,
 // screen sizes and the closing of the window.
@@ -18,8 +18,10 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Starts the script with a comment saying how to replay it; false with a message.
-    bool Open(const std::string& path, const std::string& replayHint, std::string& error);
+    // Starts the script with a comment saying how to replay it, then the
+    // start line (how the game began, for --replay); false with a message.
+    bool Open(const std::string& path, const std::string& replayHint, const std::string& startLine,
+        std::string& error);
     bool IsOpen() const { return _file != nullptr; }
 
     void Time(int frame, float seconds);

@@ -14,6 +14,9 @@
 
 #include "backends/common/analytics_file.h"
 #include "backends/common/file_storage.h"
+#include "backends/headless/replay_source.h"
+#include "backends/replay/level_recorder.h"
+#include "backends/replay/replayer.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -80,54 +83,23 @@ private:
     std::unique_ptr<Platform::IAnalyticsTransport> _next;
 };
 
-// An input script is a small text file: a directory, a device or a pipe
-// is refused, and so is anything past this size.
+// An input script is a small text file.
 constexpr std::size_t MaxScriptBytes = 16 * 1024 * 1024;
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error)
+// The level in play's record, as the text a shared address carries.
+bool ShareLevel(const Replay::LevelRecorder& recorder, const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+    if (!recorder.HasLevel()) {
+        std::fprintf(stderr, "ornel: no level was played: nothing to write to %s\n", path.c_str());
         return false;
     }
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "cannot read " + path + ": not a regular file";
+    const std::string text = Replay::Encode(recorder.Take()) + "\n";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "ornel: cannot write the level's record to %s\n", path.c_str());
         return false;
     }
-    const std::string tooLarge
-        = "cannot read " + path + ": larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
-    if (static_cast<std::uint64_t>(st.st_size) > MaxScriptBytes) {
-        ::close(fd);
-        error = tooLarge;
-        return false;
-    }
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        data.append(buffer, static_cast<std::size_t>(n));
-        if (data.size() > MaxScriptBytes) {
-            ::close(fd);
-            error = tooLarge;
-            return false;
-        }
-    }
-    ::close(fd);
-    text = std::move(data);
     return true;
 }
 
@@ -135,66 +107,6 @@ int UsageError(const std::string& message)
 {
     std::fprintf(stderr, "ornel: %s\n%s", message.c_str(), Usage());
     return 2;
-}
-
-// Feeds this frame's scripted actions to the input; a recorded frame time
-// replaces delta.
-void FeedScript(Platform::Engine& engine, const std::vector<ScriptAction>& script, std::size_t& next,
-    std::int64_t frame, float& delta)
-{
-    Platform::Input& input = engine.GetInput();
-    while (next < script.size() && script[next].frame <= frame) {
-        const ScriptAction& a = script[next++];
-        using Kind = ScriptAction::Kind;
-        switch (a.kind) {
-        case Kind::Down:
-            input.PushPointer(Platform::PointerAction::Kind::Down, {a.x, a.y});
-            break;
-        case Kind::Move:
-            input.PushPointer(Platform::PointerAction::Kind::Move, {a.x, a.y});
-            break;
-        case Kind::Up:
-            input.PushPointer(Platform::PointerAction::Kind::Up, {a.x, a.y});
-            break;
-        case Kind::Cancel:
-            input.PushPointer(Platform::PointerAction::Kind::Cancel, {a.x, a.y});
-            break;
-        case Kind::Key:
-            input.PushKey(a.name);
-            break;
-        case Kind::KeyDown:
-            input.PushKeyDown(a.name);
-            break;
-        case Kind::KeyUp:
-            input.PushKeyUp(a.name);
-            break;
-        case Kind::Tap: {
-            Platform::Object* target = Platform::Ui::FindByName(engine, a.name);
-            auto* rect = target != nullptr ? target->GetComponent<Platform::RectTransform>() : nullptr;
-            if (rect == nullptr) {
-                engine.GetLog().Warning(
-                    "Input line " + std::to_string(a.line) + ": no UI object named " + a.name + " to tap");
-                break;
-            }
-            const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
-            input.PushPointer(Platform::PointerAction::Kind::Down, centre);
-            input.PushPointer(Platform::PointerAction::Kind::Up, centre);
-            break;
-        }
-        case Kind::Time:
-            delta = a.x;
-            break;
-        case Kind::Focus:
-            engine.SetFocus(a.on);
-            break;
-        case Kind::Screen:
-            input.SetScreenSize(static_cast<int>(a.x), static_cast<int>(a.y));
-            break;
-        case Kind::Quit:
-            engine.Quit();
-            break;
-        }
-    }
 }
 
 } // namespace
@@ -214,7 +126,9 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(
     parts.web = std::move(own.web);
     std::unique_ptr<Platform::IAnalyticsTransport> analyticsFile;
     AnalyticsFile* analyticsWarnings = nullptr; // told the engine's log once there is one
-    if (!options.prefs.empty()) {
+    if (options.prefs.empty()) {
+        parts.storage = std::move(own.storage); // a replay's scratch store, else memory
+    } else {
         auto fileStorage = std::make_unique<FileStorage>(options.prefs, calls);
         std::string problem;
         if (!fileStorage->Usable(problem)) {
@@ -324,11 +238,31 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
     if (!options.input.empty()) {
         std::string text;
         std::string error;
-        if (!ReadFile(options.input, text, error)) {
+        if (!ReadTextFile(options.input, MaxScriptBytes, text, error)) {
             return UsageError(error);
         }
         if (!ParseInputScript(text, script, error)) {
             return UsageError(options.input + ": " + error);
+        }
+    }
+    // A replay is the record's game: its seed, screen and crowd, on a store of its own.
+    Options run = options;
+    std::unique_ptr<Replay::Replayer> replayer;
+    if (!options.replay.empty()) {
+        Replay::Record record;
+        std::string message;
+        if (LoadReplay(options.replay, record, message) != Replay::DecodeResult::Ok) {
+            if (frontEnd == nullptr) {
+                return UsageError(message);
+            }
+            std::fprintf(stderr, "ornel: %s The game starts as usual.\n", message.c_str());
+            run.replay.clear();
+        } else {
+            run.seed = record.seed;
+            run.width = record.width;
+            run.height = record.height;
+            run.crowd = record.crowd;
+            replayer = std::make_unique<Replay::Replayer>(std::move(record));
         }
     }
     std::string error;
@@ -337,21 +271,30 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         std::fprintf(stderr, "ornel: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<HeadlessGame> game = HeadlessGame::Create(options, error, std::move(own));
+    if (replayer) {
+        own.storage = replayer->MakeStore();
+    }
+    std::unique_ptr<HeadlessGame> game = HeadlessGame::Create(run, error, std::move(own));
     if (!game) {
         return UsageError(error);
     }
     Platform::Engine& engine = game->GetEngine();
+    if (replayer) {
+        engine.GetInput().SetSafeAreaInsets(replayer->GetRecord().insets);
+        replayer->Attach(engine);
+    }
     if (frontEnd != nullptr && !frontEnd->Begin(engine)) {
         return 1;
     }
-    std::unique_ptr<Bot> bot = MakeBot(options.bot);
+    std::unique_ptr<Bot> bot = MakeBot(run.bot);
+    Replay::LevelRecorder recorder(engine, {run.seed, run.crowd, false});
 
     // A run with no end given is a short demo, or lasts until the window closes.
-    const bool endless = options.frames < 0 && options.levels < 0;
+    const bool endless = run.frames < 0 && run.levels < 0;
     const bool untilClosed = frontEnd != nullptr && frontEnd->PlaysUntilClosed();
+    // A replay lasts as long as its record.
     std::int64_t frameLimit
-        = endless && untilClosed ? std::numeric_limits<std::int64_t>::max() : FrameLimit(options);
+        = endless && (untilClosed || replayer) ? std::numeric_limits<std::int64_t>::max() : FrameLimit(run);
     if (endless && !script.empty()) {
         // A script longer than the demo plays to its last line: a recorded
         // session replays whole, up to its quit.
@@ -363,6 +306,9 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
     std::int64_t frame = 0;
     for (; frame < frameLimit; ++frame) {
         float delta = step;
+        if (replayer && !replayer->BeforeFrame(delta)) {
+            break; // played through, or gone another way
+        }
         FeedScript(engine, script, nextAction, frame + 1, delta);
         if (bot) {
             bot->BeforeFrame(game->Context());
@@ -373,11 +319,12 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         if (engine.QuitRequested()) {
             break; // a quit before this frame: it does not run
         }
+        recorder.BeforeFrame(delta);
         game->GetSession().Frame(delta);
         if (frontEnd != nullptr) {
             frontEnd->AfterFrame(engine, static_cast<int>(frame + 1), game->GetSession().LastFrame());
         }
-        if (options.levels > 0 && stats.levelsWon + stats.levelsLost >= options.levels) {
+        if (run.levels > 0 && stats.levelsWon + stats.levelsLost >= run.levels) {
             ++frame;
             break;
         }
@@ -386,6 +333,16 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
             break;
         }
     }
+    bool shared = true;
+    if (!run.share.empty()) {
+        shared = ShareLevel(recorder, run.share);
+    }
+    bool replayed = true;
+    if (replayer && replayer->GetPhase() == Replay::Replayer::Phase::Failed) {
+        std::fprintf(
+            stderr, "ornel: the replay went another way than its record: %s\n", replayer->Problem().c_str());
+        replayed = false;
+    }
     // The game quits (and saves) before the front end closes its window.
     engine.Quit();
     const bool ended = frontEnd == nullptr || frontEnd->End(engine, static_cast<int>(frame));
@@ -393,7 +350,7 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         std::fprintf(stderr, "ornel: %s\n", error.c_str());
         return 1;
     }
-    return ended ? 0 : 1;
+    return ended && shared && replayed ? 0 : 1;
 }
 
 } // namespace Ornel::Backends

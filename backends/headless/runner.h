@@ -15,8 +15,8 @@
 
 #include "backends/common/options.h"
 #include "backends/common/session.h"
-#include "backends/headless/input_script.h"
 #include "backends/headless/trace.h"
+#include "backends/replay/input_script.h"
 #include "platform/engine.h"
 
 namespace Framewright::Core {

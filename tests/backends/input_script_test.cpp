@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/input_script.h"
+#include "backends/replay/input_script.h"
 
 using Ornel::Backends::ParseInputScript;
 using Ornel::Backends::ScriptAction;

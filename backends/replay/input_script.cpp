@@ -1,10 +1,13 @@
-#include "backends/headless/input_script.h"
+#include "backends/replay/input_script.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace Ornel::Backends {
 namespace {
@@ -105,6 +108,14 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptAction>& actions,
             action.kind = ScriptAction::Kind::Screen;
             action.x = static_cast<float>(w);
             action.y = static_cast<float>(h);
+        } else if (verb == "insets") {
+            Platform::ScreenInsets& in = action.insets;
+            if (parts.size() != 6 || !ToFloat(parts[2], in.left) || !ToFloat(parts[3], in.right)
+                || !ToFloat(parts[4], in.top) || !ToFloat(parts[5], in.bottom) || in.left < 0.f
+                || in.right < 0.f || in.top < 0.f || in.bottom < 0.f) {
+                return fail("'insets' takes the left, right, top and bottom pixels, 0 or more");
+            }
+            action.kind = ScriptAction::Kind::Insets;
         } else if (verb == "quit") {
             if (parts.size() != 2) {
                 return fail("'quit' takes nothing");
@@ -118,6 +129,67 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptAction>& actions,
     std::stable_sort(actions.begin(), actions.end(),
         [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
     return true;
+}
+
+void FeedScript(Platform::Engine& engine, const std::vector<ScriptAction>& actions, std::size_t& next,
+    long long frame, float& delta)
+{
+    Platform::Input& input = engine.GetInput();
+    while (next < actions.size() && actions[next].frame <= frame) {
+        const ScriptAction& a = actions[next++];
+        using Kind = ScriptAction::Kind;
+        switch (a.kind) {
+        case Kind::Down:
+            input.PushPointer(Platform::PointerAction::Kind::Down, {a.x, a.y});
+            break;
+        case Kind::Move:
+            input.PushPointer(Platform::PointerAction::Kind::Move, {a.x, a.y});
+            break;
+        case Kind::Up:
+            input.PushPointer(Platform::PointerAction::Kind::Up, {a.x, a.y});
+            break;
+        case Kind::Cancel:
+            input.PushPointer(Platform::PointerAction::Kind::Cancel, {a.x, a.y});
+            break;
+        case Kind::Key:
+            input.PushKey(a.name);
+            break;
+        case Kind::KeyDown:
+            input.PushKeyDown(a.name);
+            break;
+        case Kind::KeyUp:
+            input.PushKeyUp(a.name);
+            break;
+        case Kind::Tap: {
+            Platform::Object* target = Platform::Ui::FindByName(engine, a.name);
+            auto* rect = target != nullptr ? target->GetComponent<Platform::RectTransform>() : nullptr;
+            if (rect == nullptr) {
+                engine.GetLog().Warning(
+                    "Input line " + std::to_string(a.line) + ": no UI object named " + a.name + " to tap");
+                break;
+            }
+            const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
+            input.PushPointer(Platform::PointerAction::Kind::Down, centre);
+            input.PushPointer(Platform::PointerAction::Kind::Up, centre);
+            break;
+        }
+        case Kind::Time:
+            delta = a.x;
+            break;
+        case Kind::Focus:
+            engine.SetFocus(a.on);
+            break;
+        case Kind::Screen:
+            input.SetScreenSize(static_cast<int>(a.x), static_cast<int>(a.y));
+            break;
+        case Kind::Insets:
+            input.SetSafeAreaInsets(a.insets);
+            break;
+        case Kind::Quit:
+            engine.Quit();
+            break;
+        }
+    }
 }
 
 } // namespace Ornel::Backends
