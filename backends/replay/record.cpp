@@ -695,7 +695,11 @@ DecodeResult Decode(std::string_view text, Record& record, std::string& message)
     }
     std::vector<std::uint8_t> bytes;
     if (!Base64UrlDecode(text, bytes)) {
-        message = Unplayable("it is damaged (it holds characters no replay has)");
+        const bool letters
+            = text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_=")
+            == std::string_view::npos;
+        message
+            = Unplayable(letters ? "it is cut short" : "it is damaged (it holds characters no replay has)");
         return DecodeResult::Damaged;
     }
     return DecodeBytes(bytes, record, message);
