@@ -17,10 +17,10 @@ done
 
 scripts/setup.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"${JOBS:-$(nproc)}"
 
 status=0
-for target in prefs input_script options; do
+for target in prefs input_script options record; do
   bin=build/fuzz/fuzz/${target}_fuzz
   seeds=fuzz/corpus/$target
   if ((replay)); then

@@ -72,10 +72,11 @@ std::vector<std::uint8_t> RangeEncoder::Finish()
     for (int i = 0; i < 5; ++i) {
         ShiftLow();
     }
-    // The first byte is always 0 and the flush ends in zeros: the decoder
-    // supplies both itself.
+    // The first byte is always 0, and zeros the flush ends in need not be
+    // sent: the decoder supplies both itself. At most four go, so a decoder
+    // reading more than four past the end knows its input was cut short.
     std::vector<std::uint8_t> out(_out.begin() + (_out.empty() ? 0 : 1), _out.end());
-    while (!out.empty() && out.back() == 0) {
+    for (int i = 0; i < 4 && !out.empty() && out.back() == 0; ++i) {
         out.pop_back();
     }
     return out;

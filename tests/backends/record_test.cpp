@@ -120,7 +120,10 @@ TEST(Record, WhatIsWrittenComesBackWhole)
     bootRecord.store.clear();
     bootRecord.actions.clear();
     const Record& boot = bootRecord;
-    for (const Record* original : {&level, &boot}) {
+    Record nothing; // no store, no frames: its coded body is a few zero bytes
+    StampThisBuild(nothing);
+    const Record& empty = nothing;
+    for (const Record* original : {&level, &boot, &empty}) {
         const std::string text = Encode(*original);
         Record back;
         std::string message;
