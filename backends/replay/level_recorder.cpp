@@ -43,6 +43,7 @@ void LevelRecorder::Begin(Platform::Scene& scene)
     start.scene = scene.Name();
     start.random = _engine.GetRandom().GetState();
     start.presentation = _engine.GetDrawables().PresentationRandom().GetState();
+    start.sound = _engine.Mixer().PresentationRandom().GetState();
     const Platform::Time& time = _engine.GetTime();
     start.time = time.time;
     start.unscaledTime = time.unscaledTime;

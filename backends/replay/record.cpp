@@ -339,7 +339,7 @@ template <typename Coder> bool WalkStart(Coder& c, Models& m, LevelStart& s)
     if (!c.Text(m.scene, s.scene, Limits::NameLength)) {
         return false;
     }
-    for (auto* state : {&s.random, &s.presentation}) {
+    for (auto* state : {&s.random, &s.presentation, &s.sound}) {
         for (std::uint64_t& word : *state) {
             if (!U64(c, word)) {
                 return false;
@@ -569,7 +569,7 @@ template <typename Coder> bool WalkBody(Coder& c, Record& r)
             if (s.scene.empty() || !Printable(s.scene, true)) {
                 return c.Fail("the level's name is unreadable");
             }
-            if (zero(s.random) || zero(s.presentation)) {
+            if (zero(s.random) || zero(s.presentation) || zero(s.sound)) {
                 return c.Fail("a random generator is broken");
             }
             if (!std::isfinite(s.time) || s.time < 0.f || !std::isfinite(s.unscaledTime)

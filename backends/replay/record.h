@@ -36,6 +36,7 @@ struct LevelStart {
     std::string scene; // the level scene's name ("Level 3")
     Platform::Random::State random {}; // the game's generator
     Platform::Random::State presentation {}; // particles and shakes
+    Platform::Random::State sound {}; // what the mixer varies (pitches)
     float time = 0.f; // game clock, seconds
     float unscaledTime = 0.f; // real clock, seconds
     float timeScale = 1.f;

@@ -100,7 +100,8 @@ void Replayer::TakeOver(Platform::Scene& scene)
         prefs.SetInt(key, value);
     }
     if (!engine.GetRandom().SetState(start.random)
-        || !engine.GetDrawables().PresentationRandom().SetState(start.presentation)) {
+        || !engine.GetDrawables().PresentationRandom().SetState(start.presentation)
+        || !engine.Mixer().PresentationRandom().SetState(start.sound)) {
         Fail("it is damaged (a random generator is broken)");
         return;
     }

@@ -6,10 +6,10 @@
 //
 // A record that starts in a level first plays the boot alone, at a fixed
 // step and without input, until the level's scene is about to be built.
-// There it puts back what the recorded game held (the store, both random
-// generators, the clocks, the audio source numbers, the time scale, focus
-// and the game's state) and plays on from the record's first frame, so the
-// level runs exactly as it was played.
+// There it puts back what the recorded game held (the store, the random
+// generators of the game, the drawing and the sound, the clocks, the audio source numbers, the time scale,
+// focus and the game's state) and plays on from the record's first frame, so the level runs exactly as it was
+// played.
 
 #include <memory>
 #include <string>

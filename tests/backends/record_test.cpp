@@ -52,6 +52,7 @@ Record Sample()
     s.scene = "Level 3";
     s.random = {1, 2, 3, 0xFFFFFFFFFFFFFFFFull};
     s.presentation = {0, 0, 0, 9};
+    s.sound = {5, 0, 0, 0};
     s.time = 123.456f;
     s.unscaledTime = 130.25f;
     s.timeScale = 0.f;
@@ -88,6 +89,7 @@ void ExpectSame(const Record& a, const Record& b)
         EXPECT_EQ(a.level->scene, b.level->scene);
         EXPECT_EQ(a.level->random, b.level->random);
         EXPECT_EQ(a.level->presentation, b.level->presentation);
+        EXPECT_EQ(a.level->sound, b.level->sound);
         EXPECT_EQ(a.level->time, b.level->time);
         EXPECT_EQ(a.level->unscaledTime, b.level->unscaledTime);
         EXPECT_EQ(a.level->timeScale, b.level->timeScale);

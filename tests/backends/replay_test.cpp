@@ -122,7 +122,7 @@ TEST(Replay, ARecordThatCannotBePlayedSaysWhyAndStartsNothing)
         Ornel::Backends::Replay::Record record;
         Ornel::Backends::Replay::StampThisBuild(record);
         record.level.emplace().scene = "Level 99";
-        record.level->random = record.level->presentation = {1, 2, 3, 4};
+        record.level->random = record.level->presentation = record.level->sound = {1, 2, 3, 4};
         record.deltas.assign(10, 1.f / 60.f);
         std::ofstream(dir / "nowhere.txt") << Ornel::Backends::Replay::Encode(record);
     }
