@@ -12,7 +12,6 @@ namespace {
 using Platform::Colour;
 using Platform::Vec3;
 
-constexpr float kBendScale = 0.001f; // bend per unit of size and square world unit ahead
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The figure's parts in its own space (feet at the origin, facing +z).
@@ -126,7 +125,7 @@ Vec3 BendPoint(const Vec3& world, const Platform::FrameBend& bend, const Vec3& c
         return world;
     }
     const float ahead = std::max(0.f, world.z - camera.z - bend.startDistance);
-    const float k = kBendScale * ahead * ahead;
+    const float k = ahead * ahead;
     return {world.x + bend.horizontalSize * k, world.y - bend.verticalSize * k, world.z};
 }
 
@@ -253,6 +252,9 @@ void FramePlanner::PlanMeshes(const Platform::FrameDescription& frame)
         instance.model = model;
         instance.color = mesh.color;
         const bool clear = mesh.color.a < 0.99f;
+        if (clear) {
+            instance.shade.w = 1.f; // what the world draws see-through is glass
+        }
         Bucket(clear ? Pass::Transparent : Pass::Opaque, shape).push_back(instance);
         if (shape == Shape::Sphere && mesh.figure >= 0 && !clear) {
             // Eyes on a figure's head show which way it faces: the watcher

@@ -22,7 +22,8 @@ struct Instance {
     glm::mat4 model {1.f};
     Platform::Colour color;
     // x: lit (1) or flat (0); y: outline width in world units (hull pushed
-    // out along its normals); z: 1 for a blob shadow (fades to its rim).
+    // out along its normals); z: 1 for a blob shadow (fades to its rim);
+    // w: 1 for glass (rim, streaks and reflection over its tint).
     glm::vec4 shade {1.f, 0.f, 0.f, 0.f};
 };
 
@@ -90,8 +91,9 @@ struct ScenePlan {
     int DrawCalls() const;
 };
 
-// Bends a world position the way the vertex stage does (sideways and down
-// with the square of the distance ahead of the camera).
+// Bends a world position the way the vertex stage does: a point d world
+// units ahead of the camera past the bender's start moves size * d^2 world
+// units aside (and down by the vertical size likewise), as WorldBend says.
 Platform::Vec3 BendPoint(
     const Platform::Vec3& world, const Platform::FrameBend& bend, const Platform::Vec3& camera);
 

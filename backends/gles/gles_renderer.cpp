@@ -9,6 +9,17 @@ namespace {
 
 // ---- shaders -----------------------------------------------------------------
 
+// The world bend, shared by every pass that draws world geometry so they
+// bend alike; BendPoint does the same on the CPU.
+#define ORNEL_BEND_GLSL                                                                                      \
+    "uniform vec3 uCamera;\n"                                                                                \
+    "uniform vec3 uBend; // sideways, down, start distance\n"                                                \
+    "vec3 Bend(vec3 world) {\n"                                                                              \
+    "    float ahead = max(0.0, world.z - uCamera.z - uBend.z);\n"                                           \
+    "    float k = ahead * ahead;\n"                                                                         \
+    "    return vec3(world.x + uBend.x * k, world.y - uBend.y * k, world.z);\n"                              \
+    "}\n"
+
 // Shapes: instanced, bent sideways with the distance ahead, fogged, lit softly
 // from above and behind the camera so figures read as solid silhouettes.
 const char* kMeshVertex = R"(#version 300 es
@@ -21,27 +32,32 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aShade;
 uniform mat4 uViewProjection;
-uniform vec3 uCamera;
-uniform vec4 uBend; // sideways, down, start distance, scale
+)" ORNEL_BEND_GLSL R"(
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vShade;
 out vec2 vLocal;
 out float vDistance;
+out vec3 vBox; // the shape's own coordinates, in world units
+out vec3 vHalf; // the shape's half extents, in world units
+out vec3 vFace; // the shape's own normal
+out vec3 vView; // towards the camera
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    vBox = aPosition * size;
+    vHalf = 0.5 * size;
+    vFace = aNormal;
     vec3 normal = normalize(transpose(inverse(mat3(model))) * aNormal);
     vec4 world = model * vec4(aPosition, 1.0);
     world.xyz += normal * aShade.y;
-    float ahead = max(0.0, world.z - uCamera.z - uBend.z);
-    float bend = uBend.w * ahead * ahead;
-    world.x += uBend.x * bend;
-    world.y -= uBend.y * bend;
+    world.xyz = Bend(world.xyz);
     vNormal = normal;
     vColor = aColor;
     vShade = aShade;
     vLocal = aPosition.xz * 2.0;
     vDistance = distance(world.xyz, uCamera);
+    vView = uCamera - world.xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -57,7 +73,35 @@ in vec4 vColor;
 in vec4 vShade;
 in vec2 vLocal;
 in float vDistance;
+in vec3 vBox;
+in vec3 vHalf;
+in vec3 vFace;
+in vec3 vView;
 out vec4 outColor;
+
+// Glass: a light tint, a bright rim along the pane's edges, two streaks of
+// reflected light across it, and more reflection where it is seen edge on.
+vec4 Glass(vec4 tint) {
+    vec3 along = abs(vFace);
+    // Distance to the nearest edge of this face, in world units; the axis
+    // the face looks along does not count.
+    vec3 inside = vHalf - abs(vBox) + along * 1.0e4;
+    float edge = min(inside.x, min(inside.y, inside.z));
+    float width = max(0.05, 1.5 * fwidth(edge));
+    float rim = 1.0 - smoothstep(width, 2.0 * width, edge);
+    vec3 unit = vBox / max(2.0 * vHalf, vec3(1.0e-4)); // -0.5 to 0.5 across the shape
+    vec2 uv = along.z > 0.5 ? unit.xy : (along.x > 0.5 ? unit.zy : unit.xz);
+    float slant = uv.x + uv.y;
+    float streak = (1.0 - smoothstep(0.04, 0.08, abs(slant - 0.2))) * 0.75
+        + (1.0 - smoothstep(0.01, 0.03, abs(slant - 0.38))) * 0.55;
+    float facing = abs(dot(normalize(vNormal), normalize(vView)));
+    float fresnel = pow(1.0 - facing, 3.0);
+    float light = clamp(rim * 0.85 + streak + fresnel * 0.6, 0.0, 1.0);
+    vec3 rgb = mix(tint.rgb, vec3(1.0), light);
+    float alpha = clamp(tint.a + rim * 0.55 + streak * 0.4 + fresnel * 0.35, 0.0, 0.95);
+    return vec4(rgb, alpha);
+}
+
 void main() {
     vec4 color = vColor;
     if (vShade.x > 0.5) {
@@ -67,34 +111,43 @@ void main() {
     if (vShade.z > 0.5) {
         color.a *= 1.0 - smoothstep(0.35, 1.0, length(vLocal));
     }
+    if (vShade.w > 0.5) {
+        color = Glass(color);
+    }
     float fog = uFog.z * clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     color.rgb = mix(color.rgb, uFogColor.rgb, fog);
     outColor = color;
 }
 )";
 
-// The sky: a full-screen triangle coloured by the view ray's height.
+// The sky: a full-screen triangle coloured by the view ray's height. The ray
+// is made from the camera's axes in the vertex stage: a fragment shader's
+// mediump cannot undo a projection that reaches 1000 units.
 const char* kSkyVertex = R"(#version 300 es
+uniform vec3 uForward;
+uniform vec3 uRight; // scaled by the half-width of the view at unit depth
+uniform vec3 uUp; // likewise by the half-height
 out vec2 vClip;
+out vec3 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vClip = corner;
+    vRay = uForward + uRight * corner.x + uUp * corner.y;
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision mediump float;
-uniform mat4 uInverseViewProjection;
 uniform vec4 uHorizon;
 uniform vec4 uTop;
-in vec2 vClip;
+in vec3 vRay;
 out vec4 outColor;
 void main() {
-    vec4 near = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
-    vec4 far = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
-    vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
-    float up = smoothstep(0.0, 0.55, ray.y);
+    float height = normalize(vRay).y;
+    // A phone's view holds only a few degrees of sky above the horizon,
+    // so the blend to the top colour is mostly done within them.
+    float up = 1.0 - exp(-max(height, 0.0) * 9.0);
     outColor = vec4(mix(uHorizon.rgb, uTop.rgb, up), 1.0);
 }
 )";
@@ -105,18 +158,13 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentre; // xyz, size
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec3 uCamera;
 uniform vec3 uRight;
 uniform vec3 uUp;
-uniform vec4 uBend;
+)" ORNEL_BEND_GLSL R"(
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
-    vec3 world = aCentre.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentre.w;
-    float ahead = max(0.0, world.z - uCamera.z - uBend.z);
-    float bend = uBend.w * ahead * ahead;
-    world.x += uBend.x * bend;
-    world.y -= uBend.y * bend;
+    vec3 world = Bend(aCentre.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentre.w);
     vCorner = aCorner;
     vColor = aColor;
     gl_Position = uViewProjection * vec4(world, 1.0);
@@ -178,12 +226,10 @@ void main() {
 )";
 
 enum MeshUniform { kViewProjection, kCamera, kBend, kLight, kAmbient, kFogColor, kFog };
-enum SkyUniform { kInverseViewProjection, kHorizon, kTop };
+enum SkyUniform { kForward, kRight, kUp, kHorizon, kTop };
 enum ParticleUniform { kPViewProjection, kPCamera, kPRight, kPUp, kPBend };
 enum ScreenUniform { kScreenSize, kAtlasSampler };
 enum EffectUniform { kWeight };
-
-constexpr float kBendScale = 0.001f; // as BendPoint
 
 bool Compile(GLenum type, const char* source, GLuint& shader, std::string& error)
 {
@@ -272,7 +318,7 @@ bool Renderer::Initialise(std::string& error)
 {
     if (!Link(_mesh, kMeshVertex, kMeshFragment,
             {"uViewProjection", "uCamera", "uBend", "uLight", "uAmbient", "uFogColor", "uFog"}, error)
-        || !Link(_sky, kSkyVertex, kSkyFragment, {"uInverseViewProjection", "uHorizon", "uTop"}, error)
+        || !Link(_sky, kSkyVertex, kSkyFragment, {"uForward", "uRight", "uUp", "uHorizon", "uTop"}, error)
         || !Link(_particle, kParticleVertex, kParticleFragment,
             {"uViewProjection", "uCamera", "uRight", "uUp", "uBend"}, error)
         || !Link(_screen, kScreenVertex, kScreenFragment, {"uScreen", "uAtlas"}, error)
@@ -414,8 +460,13 @@ void Renderer::DrawSky()
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(_sky.id);
-    const glm::mat4 inverse = glm::inverse(_plan.projection * _plan.view);
-    glUniformMatrix4fv(_sky.uniforms[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
+    // The world's x right, y up and z ahead: forward is right x up.
+    const glm::vec3 forward = glm::cross(_plan.cameraRight, _plan.cameraUp);
+    const glm::vec3 right = _plan.cameraRight / _plan.projection[0][0];
+    const glm::vec3 up = _plan.cameraUp / _plan.projection[1][1];
+    glUniform3fv(_sky.uniforms[kForward], 1, glm::value_ptr(forward));
+    glUniform3fv(_sky.uniforms[kRight], 1, glm::value_ptr(right));
+    glUniform3fv(_sky.uniforms[kUp], 1, glm::value_ptr(up));
     SetColour(_sky.uniforms[kHorizon], _plan.skyHorizon);
     SetColour(_sky.uniforms[kTop], _plan.skyTop);
     glBindVertexArray(_emptyVao);
@@ -437,8 +488,8 @@ void Renderer::DrawBatches()
     glUniformMatrix4fv(_mesh.uniforms[kViewProjection], 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(_mesh.uniforms[kCamera], 1, glm::value_ptr(_plan.cameraPosition));
     const auto& bend = _plan.bend;
-    glUniform4f(_mesh.uniforms[kBend], bend.enabled ? bend.horizontalSize : 0.f,
-        bend.enabled ? bend.verticalSize : 0.f, bend.startDistance, kBendScale);
+    glUniform3f(_mesh.uniforms[kBend], bend.enabled ? bend.horizontalSize : 0.f,
+        bend.enabled ? bend.verticalSize : 0.f, bend.startDistance);
     const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
     glUniform3fv(_mesh.uniforms[kLight], 1, glm::value_ptr(light));
     glUniform3f(_mesh.uniforms[kAmbient], _plan.ambient.r, _plan.ambient.g, _plan.ambient.b);
@@ -507,8 +558,8 @@ void Renderer::DrawParticles()
     glUniform3fv(_particle.uniforms[kPRight], 1, glm::value_ptr(_plan.cameraRight));
     glUniform3fv(_particle.uniforms[kPUp], 1, glm::value_ptr(_plan.cameraUp));
     const auto& bend = _plan.bend;
-    glUniform4f(_particle.uniforms[kPBend], bend.enabled ? bend.horizontalSize : 0.f,
-        bend.enabled ? bend.verticalSize : 0.f, bend.startDistance, kBendScale);
+    glUniform3f(_particle.uniforms[kPBend], bend.enabled ? bend.horizontalSize : 0.f,
+        bend.enabled ? bend.verticalSize : 0.f, bend.startDistance);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);

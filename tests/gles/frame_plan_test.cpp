@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "backends/gles/frame_plan.h"
@@ -336,13 +337,141 @@ TEST(FramePlan, WorldLabelsSitWhereTheCameraSeesThemAndShrinkWithDistance)
     EXPECT_GT(placed[0].second, placed[1].second); // and smaller
     EXPECT_EQ(plan.screen.back().textured, 1.f);
 
-    // Bent sideways, the far label moves right and the near one (before the bend starts) stays.
-    frame.bend = {true, 1.f, 0.f, 15.f};
+    // Bent sideways at the level's scale: the far label lands where the bent
+    // point projects, the near one (before the bend starts) stays.
+    frame.bend = {true, 0.002f, 0.f, 15.f};
     planner.Plan(frame, 540, 960, plan);
     placed = Placed(plan);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_NEAR(placed[0].first.x, 270.f, 0.5f);
-    EXPECT_GT(placed[1].first.x, 280.f);
+    // 51 units ahead of the camera, 36 past the start: 0.002 * 36^2 aside.
+    const glm::vec4 clip = plan.projection * plan.view * glm::vec4(2.592f, 2.5f, 40.f, 1.f);
+    EXPECT_NEAR(placed[1].first.x, (clip.x / clip.w * 0.5f + 0.5f) * 540.f, 0.5f);
+    EXPECT_GT(placed[1].first.x, 290.f);
+}
+
+TEST(FramePlan, BendPointMovesAPointBySizeTimesTheSquareOfItsDistancePastTheStart)
+{
+    const Vec3 camera {0.f, 8.f, -11.f};
+    struct Case {
+        const char* name;
+        Vec3 at;
+        Platform::FrameBend bend;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        // 50 ahead, 44 past the start: 1936 square units.
+        {"aside", {1.f, 0.f, 39.f}, {true, 0.002f, 0.f, 6.f}, {4.872f, 0.f, 39.f}},
+        {"aside the other way and down", {0.f, 2.f, 39.f}, {true, -0.001f, 0.0005f, 6.f},
+            {-1.936f, 1.032f, 39.f}},
+        {"at the start", {3.f, 1.f, -5.f}, {true, 0.5f, 0.5f, 6.f}, {3.f, 1.f, -5.f}},
+        {"behind the camera", {3.f, 1.f, -40.f}, {true, 0.5f, 0.5f, 0.f}, {3.f, 1.f, -40.f}},
+        {"no bender", {1.f, 2.f, 90.f}, {false, 0.5f, 0.5f, 0.f}, {1.f, 2.f, 90.f}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 bent = BendPoint(c.at, c.bend, camera);
+        EXPECT_NEAR(bent.x, c.expected.x, 1e-3f) << c.name;
+        EXPECT_NEAR(bent.y, c.expected.y, 1e-3f) << c.name;
+        EXPECT_EQ(bent.z, c.expected.z) << c.name;
+    }
+    // The vertex stage gets the bender's sizes as they are.
+    Platform::FrameDescription frame = Scene();
+    frame.bend = {true, 0.002f, 0.0005f, 6.f};
+    FramePlanner planner;
+    ScenePlan plan;
+    planner.Plan(frame, 540, 960, plan);
+    EXPECT_EQ(plan.bend.horizontalSize, 0.002f);
+    EXPECT_EQ(plan.bend.verticalSize, 0.0005f);
+    EXPECT_EQ(plan.bend.startDistance, 6.f);
+}
+
+TEST(FramePlan, TheLastCameraEnabledDrawsAndTheOneBeforeItDrawsOnceItGoes)
+{
+    Platform::Engine engine;
+    auto& track = engine.CreateObject("TrackCamera");
+    track.GetTransform().SetPosition({0.f, 8.f, -11.f});
+    auto& first = track.AddComponent<Platform::Camera>();
+    first.clearColor = {0.1f, 0.2f, 0.3f, 1.f};
+    auto& side = engine.CreateObject("SideCamera");
+    side.GetTransform().SetPosition({30.f, 2.f, 5.f});
+    side.GetTransform().SetRotation(Platform::Maths::LookRotation({-1.f, 0.f, 0.f}));
+    auto& second = side.AddComponent<Platform::Camera>();
+    second.clearColor = {0.7f, 0.1f, 0.1f, 1.f};
+    second.clearToSkybox = false;
+
+    // Where a point in front of the side camera lands: the middle of the
+    // screen only when the side camera draws.
+    const Vec3 ahead {20.f, 2.f, 5.f};
+    auto plan = [&] {
+        Platform::FrameDescription frame;
+        Platform::DescribeFrame(engine, frame);
+        FramePlanner planner;
+        ScenePlan out;
+        planner.Plan(frame, 540, 960, out);
+        return out;
+    };
+    auto centred = [&](const ScenePlan& p) {
+        const glm::vec4 clip = p.projection * p.view * glm::vec4(ahead, 1.f);
+        return clip.w > 0.f && std::fabs(clip.x / clip.w) < 1e-3f && std::fabs(clip.y / clip.w) < 1e-3f;
+    };
+
+    ScenePlan both = plan();
+    ASSERT_TRUE(both.hasCamera);
+    EXPECT_EQ(both.cameraPosition, Vec3(30.f, 2.f, 5.f));
+    EXPECT_EQ(both.clearColor, second.clearColor);
+    EXPECT_FALSE(both.sky);
+    EXPECT_TRUE(centred(both));
+
+    second.SetEnabled(false);
+    ScenePlan alone = plan();
+    EXPECT_EQ(alone.cameraPosition, Vec3(0.f, 8.f, -11.f));
+    EXPECT_EQ(alone.clearColor, first.clearColor);
+    EXPECT_TRUE(alone.sky);
+    EXPECT_FALSE(centred(alone));
+
+    // Enabled again, the side camera is the last once more.
+    second.SetEnabled(true);
+    EXPECT_TRUE(centred(plan()));
+}
+
+TEST(FramePlan, AWorldLabelWithAGlyphBehindTheCameraIsDroppedWhole)
+{
+    // A camera looking along +x: its labels' glyphs run along -z, and a
+    // sideways bend pushes the glyphs further along z back past the camera.
+    Platform::FrameDescription frame;
+    Platform::FrameCamera camera;
+    camera.pose.rotation = Platform::Maths::LookRotation({1.f, 0.f, 0.f});
+    frame.cameras.push_back(camera);
+    frame.bend = {true, -1.f, 0.f, 0.f};
+    Platform::Engine engine;
+    auto& label = engine.CreateObject("Number").AddComponent<Platform::TextLabel>();
+    label.text = "17";
+    label.fontSize = 0.6f;
+    label.inWorld = true;
+    Platform::Ui::DrawGlyph second = Square();
+    for (Platform::Vec2& corner : second.corners) {
+        corner.x -= 3.f; // 3 units further along z: bent 9 units back
+    }
+    frame.ui.worldGlyphs = {Square(), second, Square()};
+    Platform::Ui::WorldText straddling;
+    straddling.text = &label;
+    straddling.position = {5.f, 0.f, 0.f}; // its first glyph 5 units ahead, unbent
+    straddling.firstGlyph = 0;
+    straddling.glyphCount = 2;
+    Platform::Ui::WorldText whole = straddling;
+    whole.position = {5.f, 1.f, -2.f}; // before the bend starts
+    whole.firstGlyph = 2;
+    whole.glyphCount = 1;
+    frame.ui.worldTexts = {straddling, whole};
+
+    FramePlanner planner;
+    ScenePlan plan;
+    planner.Plan(frame, 540, 960, plan);
+    const auto placed = Placed(plan);
+    ASSERT_EQ(placed.size(), 1u) << "the straddling label's first glyph was kept";
+    const glm::vec4 clip = plan.projection * plan.view * glm::vec4(whole.position, 1.f);
+    EXPECT_NEAR(placed[0].first.x, (clip.x / clip.w * 0.5f + 0.5f) * 540.f, 0.5f);
+    EXPECT_NEAR(placed[0].first.y, (clip.y / clip.w * 0.5f + 0.5f) * 960.f, 0.5f);
 }
 
 TEST(FramePlan, MaskedUiItemsDrawInRunsOfOneClip)
