@@ -1,0 +1,52 @@
+#pragma once
+// A win's payoff: the camera swings round to frame the prize jar above the
+// win screen's card, and confetti bursts over it once it is there. Only
+// drawing changes: the bursts take their randomness from the presentation
+// generator, and nothing the game reads follows the camera.
+
+#include <vector>
+
+#include "platform/maths.h"
+#include "platform/object.h"
+
+namespace Platform {
+class ParticleSystem;
+}
+
+namespace Framewright::Core {
+enum class GameAction : std::int32_t;
+}
+
+namespace Ornel::World {
+
+class WinCelebration : public Platform::Component {
+public:
+    // Designer data
+    // The camera that swings; none: the camera drawing at the win.
+    Platform::Ref<Platform::Transform> cameraTransform;
+    // Where the camera comes to rest, from this object, in world units; it
+    // then looks down the track by viewPitch degrees.
+    Platform::Vec3 viewOffset {0.f, 8.f, -25.f};
+    float viewPitch = 38.f; // degrees below the horizon
+    float moveDuration = 1.2f; // seconds of the swing (scaled time)
+    // Played in order when the camera has arrived (at once without one).
+    std::vector<Platform::Ref<Platform::ParticleSystem>> bursts;
+    // Hidden at the win: what only the run needs and would cover the view.
+    std::vector<Platform::Ref<Platform::Object>> hideOnWin;
+
+    // Listens to the game manager's actions from the first frame on.
+    void Start() override;
+
+    // Hides what only the run needs, swings the camera and throws the
+    // confetti; a second win does nothing.
+    void Celebrate();
+    bool Celebrated() const { return _celebrated; }
+
+private:
+    void OnGameAction(Framewright::Core::GameAction action);
+    void Burst();
+
+    bool _celebrated = false;
+};
+
+} // namespace Ornel::World
