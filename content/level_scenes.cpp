@@ -29,6 +29,7 @@
 #include "platform/ui.h"
 #include "world/ambience.h"
 #include "world/jar_scene.h"
+#include "world/win_celebration.h"
 
 namespace Ornel::Content {
 namespace {
@@ -51,11 +52,18 @@ constexpr float kCrowdStagger = 0.6f; // world units: odd rows of the grid shift
 constexpr float kPlayerRoadWidth = 9.f; // world units: half the road the runner may use
 constexpr float kDragMagnitude = 12.f; // world units per drag-area width of drag
 constexpr float kWatcherAcceleration = 4.f; // per second
+// The camera behind the runner, tipped down far enough to keep the runner
+// in the lower half and a band of sky above the horizon.
+const Vec3 kCameraOffset {0.f, 8.f, -11.f}; // world units from the runner's feet
+constexpr float kCameraPitch = 20.f; // degrees below the horizon
 const Vec2 kPlayerTurnDelay {0.25f, 0.45f}; // seconds (least, greatest)
 const Vec2 kNpcTurnDelay {0.25f, 0.45f}; // seconds (least, greatest)
 const Vec2 kWatcherTurnDelay {0.3f, 0.5f}; // seconds (least, greatest)
 const Colour kSliderDangerColor {1.f, 0.15f, 0.1f, 1.f};
-const Colour kWatcherColour {0.9f, 0.45f, 0.1f, 1.f};
+// The watcher towers over the crowd in a dark suit no runner wears, so its
+// head, green with its back turned and red when it looks, reads from afar.
+const Colour kWatcherColour {0.16f, 0.15f, 0.24f, 1.f};
+constexpr float kWatcherScale = 2.3f; // of a runner's figure
 const Colour kPlayerColour {0.15f, 0.45f, 0.95f, 1.f};
 constexpr float kBendMagnitude = 0.002f; // largest bend: world units aside per squared world unit ahead
 constexpr float kBendSpeed = 0.35f; // radians per second of the bend's swing (about 18 s a swing)
@@ -73,8 +81,23 @@ constexpr float kJarScatter = 0.8f; // world units: bills appear within this of 
 constexpr int kJarMaxBills = 300; // a full jar: later bills drop the oldest in again
 constexpr float kJarBillRadius = 0.12f; // world units: a bill's body
 const Vec3 kJarBillSize {0.36f, 0.04f, 0.18f}; // world units
-const Colour kJarGlass {0.75f, 0.9f, 1.f, 0.3f};
+const Colour kJarGlass {0.62f, 0.86f, 1.f, 0.22f};
+const Colour kPaneGlass {0.35f, 0.7f, 1.f, 0.32f}; // a clear blue the road shows through
+const Colour kShardGlass {0.55f, 0.82f, 1.f, 0.55f};
 const Colour kJarBillColour {0.36f, 0.74f, 0.38f, 1.f};
+// After a win the camera comes to rest this far from the jar, looking down
+// so the jar's mouth and the pile inside show in the top fifth of the
+// screen, clear of the win screen's card on every aspect (the view's
+// height is fixed in degrees).
+const Vec3 kShowcaseOffset {0.f, 8.5f, -27.f}; // world units from the jar's foot
+constexpr float kShowcasePitch = 37.5f; // degrees below the horizon
+constexpr int kConfettiBurst = 48; // particles in each of the four bursts
+const Colour kConfetti[] = {
+    {1.f, 0.8f, 0.2f, 1.f},
+    {1.f, 0.4f, 0.6f, 1.f},
+    {0.3f, 0.8f, 1.f, 1.f},
+    {0.5f, 0.9f, 0.35f, 1.f},
+};
 // Horizon and fog, then the top of the sky: soft daylight hues.
 const std::vector<Colour> kSkyColors {{0.99f, 0.83f, 0.68f, 1.f}, {0.78f, 0.9f, 0.98f, 1.f},
     {0.98f, 0.76f, 0.82f, 1.f}, {0.82f, 0.95f, 0.86f, 1.f}};
@@ -300,8 +323,8 @@ Core::PlayerController& BuildPlayer(Platform::Engine& engine, Platform::Object& 
     Platform::Object& camera = engine.CreateObject("Main Camera", &root);
     camera.SetTag("MainCamera");
     camera.AddComponent<Platform::Camera>();
-    camera.GetTransform().SetLocalPosition({0.f, 9.f, -11.f});
-    camera.GetTransform().SetLocalRotation(Platform::Maths::Euler({30.f, 0.f, 0.f}));
+    camera.GetTransform().SetLocalPosition(kCameraOffset);
+    camera.GetTransform().SetLocalRotation(Platform::Maths::Euler({kCameraPitch, 0.f, 0.f}));
     return player;
 }
 
@@ -357,7 +380,7 @@ Core::Enemy& BuildWatcher(
     trigger.radius = 0.8f;
     trigger.center = {0.f, 1.f, 0.f};
     SetRunnerLayer(trigger);
-    BuildBody(engine, root, watcher, {kWatcherColour, true, 1.6f});
+    BuildBody(engine, root, watcher, {kWatcherColour, true, kWatcherScale});
 
     Platform::Object& firePoint = engine.CreateObject("FirePoint", &root);
     // The gun: in front of the chest, along the watcher's own forward.
@@ -374,11 +397,14 @@ Core::Enemy& BuildWatcher(
 // The finish line: a trigger box across the whole track with a painted
 // line and two confetti bursts.
 void BuildJar(Platform::Engine& engine, Platform::Object& parent);
+void BuildCelebration(Platform::Engine& engine, Platform::Object& parent, Platform::Object* runOnly);
 
-Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
+// runOnly: what the level shows only while it is run (hidden at a win).
+Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d, Platform::Object* runOnly)
 {
     const float width = 2.f * (std::max(kPlayerRoadWidth, d.npcRoadWidth) + kGoalMargin);
-    return {"Goal", [width](Platform::Object& root) {
+    Platform::Ref<Platform::Object> hide(runOnly);
+    return {"Goal", [width, hide](Platform::Object& root) {
                 Platform::Engine& engine = root.GetEngine();
                 auto& goal = root.AddComponent<Core::Goal>();
                 auto& box = root.AddComponent<Platform::BoxCollider>();
@@ -388,6 +414,7 @@ Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d)
                 Mesh(engine, root, "FinishLine", Platform::PrimitiveKind::Cube, {0.f, 0.01f, 0.f},
                     {width, 0.02f, kGoalDepth}, Colour::White());
                 BuildJar(engine, root);
+                BuildCelebration(engine, root, hide.Get());
                 for (const float side : {-1.f, 1.f}) {
                     Mesh(engine, root, "Post", Platform::PrimitiveKind::Cylinder,
                         {side * width * 0.5f, 1.5f, 0.f}, {0.3f, 3.f, 0.3f}, {0.2f, 0.2f, 0.25f, 1.f});
@@ -440,6 +467,39 @@ void BuildJar(Platform::Engine& engine, Platform::Object& parent)
     });
 }
 
+// The win's payoff at the jar: the camera's resting place in front of it
+// and confetti in the game's bright colours from either side.
+void BuildCelebration(Platform::Engine& engine, Platform::Object& parent, Platform::Object* runOnly)
+{
+    Platform::Object& root = engine.CreateObject("WinCelebration", &parent);
+    root.GetTransform().SetLocalPosition({0.f, 0.f, kJarAhead});
+    auto& celebration = root.AddComponent<World::WinCelebration>();
+    celebration.viewOffset = kShowcaseOffset;
+    celebration.viewPitch = kShowcasePitch;
+    if (runOnly != nullptr) {
+        celebration.hideOnWin.emplace_back(runOnly);
+    }
+    int colour = 0;
+    for (const float side : {-1.f, 1.f}) {
+        for (int k = 0; k < 2; ++k) {
+            auto& burst = Particles(engine, root, "Confetti", {side * (kJarRadius + 0.8f), 0.6f, -kJarRadius},
+                kConfettiBurst, 0.3f);
+            // Thrown up and in, over the jar's mouth.
+            burst.GetTransform().SetLocalRotation(Platform::Maths::Euler({0.f, 0.f, side * 22.f}));
+            const Colour c = kConfetti[colour++ % std::size(kConfetti)];
+            burst.colorStart = c;
+            burst.colorEnd = {c.r, c.g, c.b, 0.f};
+            burst.speed = 7.f;
+            burst.spread = 40.f;
+            burst.gravity = 7.f;
+            burst.lifetime = 1.8f;
+            burst.size = 0.3f;
+            burst.maxParticles = kConfettiBurst;
+            celebration.bursts.emplace_back(&burst);
+        }
+    }
+}
+
 // A row of panes across the track. Nothing makes them breakable in play.
 void BuildGlassArea(Platform::Engine& engine, Platform::Object& parent, const LevelDesign& d)
 {
@@ -460,15 +520,14 @@ void BuildGlassArea(Platform::Engine& engine, Platform::Object& parent, const Le
         box.size = {2.4f, 2.5f, 0.2f};
         box.center = {0.f, 1.25f, 0.f};
         pane.normalGlass = &Mesh(engine, paneObject, "NormalGlass", Platform::PrimitiveKind::Cube,
-            {0.f, 1.25f, 0.f}, {2.4f, 2.5f, 0.1f}, {0.7f, 0.85f, 1.f, 0.35f})
+            {0.f, 1.25f, 0.f}, {2.4f, 2.5f, 0.1f}, kPaneGlass)
                                 .GetObject();
         pane.brokenGlass = Platform::Template("BrokenGlass", [](Platform::Object& shards) {
             Platform::Engine& e = shards.GetEngine();
             for (int s = 0; s < 4; ++s) {
                 const float fs = static_cast<float>(s);
                 Mesh(e, shards, "Shard", Platform::PrimitiveKind::Cube,
-                    {-0.9f + 0.6f * fs, 0.15f, 0.3f * (fs - 1.5f)}, {0.4f, 0.05f, 0.3f},
-                    {0.7f, 0.85f, 1.f, 0.5f});
+                    {-0.9f + 0.6f * fs, 0.15f, 0.3f * (fs - 1.5f)}, {0.4f, 0.05f, 0.3f}, kShardGlass);
             }
         });
         area.glasses.emplace_back(&pane);
@@ -554,7 +613,8 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d, int crowdOv
     level.moveDuration = d.moveDuration;
     level.stopDuration = d.stopDuration;
     level.sliderDangerColor = kSliderDangerColor;
-    level.goal = GoalTemplate(d);
+    // The watcher's phase bar would sit over the jar the win shows.
+    level.goal = GoalTemplate(d, indicator->GetObject().Parent());
     BuildAlarm(engine, levelRoot, level);
 
     Core::PlayerController& player = BuildPlayer(engine, levelRoot, drag);

@@ -366,7 +366,10 @@ void BuildGame(Platform::Engine& engine, Platform::Object& root)
 
 void BuildWin(Platform::Engine& engine, Platform::Object& root)
 {
-    auto& menu = MenuObject<Ornel::UI::WinMenu>(engine, root, true);
+    // No dim: the jar filling above the card is the win's payoff. The clear
+    // backing still keeps touches off the level.
+    auto& menu = MenuObject<Ornel::UI::WinMenu>(engine, root, false);
+    Fill(menu.GetObject(), Colour {0.f, 0.f, 0.f, 0.f}, true);
     NameAfter(menu);
     Platform::Object& object = SafeArea(engine, menu);
     Platform::Object& card = Card(engine, menu, object, {880.f, 900.f});

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -66,6 +68,7 @@ public:
             return;
         }
         horizon = d.sky.equatorColor;
+        skyTop = d.sky.skybox != nullptr ? d.sky.skybox->GetColor("_SkyColor") : horizon;
         effect = d.postEffect.weight;
         for (const Platform::FrameMesh& m : d.meshes) {
             const Platform::Object* o = e.Lookup(m.object);
@@ -101,6 +104,7 @@ public:
     bool End(Platform::Engine& e, int frames) override { return _inner.End(e, frames); }
 
     Colour horizon;
+    Colour skyTop;
     float effect = 0.f;
     Colour ground;
     bool sawGround = false;
@@ -146,8 +150,19 @@ TEST_F(WindowTest, ALevelShowsTheSkyTheTrackAndTheUiInTheColoursItsSceneSet)
     EXPECT_GT(picture.DistinctColours(200), 100) << "a blank or flat picture";
 
     ASSERT_EQ(window.effect, 0.f) << "the alarm's tint would change every colour";
-    // The top of the view looks at the horizon.
-    ExpectNear(picture.At(4, picture.height - 4), window.horizon, 0.04f, "sky");
+    // Above the horizon the sky: nearer its top colour at the top of the
+    // picture, and down to the horizon's colour where it meets the far road.
+    auto gap = [](const Colour& a, const Colour& b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+    };
+    const Colour top = picture.At(4, picture.height - 4);
+    ASSERT_GT(gap(window.skyTop, window.horizon), 0.3f) << "a flat sky could not show its gradient";
+    EXPECT_LT(gap(top, window.skyTop), gap(top, window.horizon)) << "the top of the sky";
+    float nearest = 1e9f;
+    for (int y = picture.height - 4; y > picture.height / 2; --y) {
+        nearest = std::min(nearest, gap(picture.At(4, y), window.horizon));
+    }
+    EXPECT_LT(nearest, 0.1f) << "no horizon in the upper half";
     // The road just ahead of the camera: its colour in soft light, unfogged.
     ASSERT_TRUE(window.sawGround);
     const Colour road = picture.At(picture.width / 2, 12);
