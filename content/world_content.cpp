@@ -17,6 +17,9 @@ constexpr float kGroundDepth = 1.f; // world units: thickness of a chunk's groun
 constexpr float kKerbWidth = 0.6f; // world units
 constexpr float kKerbHeight = 0.25f; // world units
 constexpr float kRoadHalfWidth = 10.f; // world units: where the kerbs stand
+// Wide enough that a landscape screen sees land up to the fog on either side.
+constexpr float kVergeWidth = 150.f; // world units beyond each kerb
+constexpr float kVergeDrop = 0.05f; // world units below the road, so the road's edge shows
 
 Platform::MeshRenderer& Block(Platform::Engine& engine, Platform::Object& parent, const char* name,
     const Platform::Vec3& position, const Platform::Vec3& size, const Platform::Colour& colour)
@@ -30,8 +33,8 @@ Platform::MeshRenderer& Block(Platform::Engine& engine, Platform::Object& parent
     return renderer;
 }
 
-// One stretch of road: the ground and a kerb on either side. The chunk's
-// origin is where the stretch begins.
+// One stretch of road: the ground, a kerb on either side and the land
+// beyond. The chunk's origin is where the stretch begins.
 World::Chunk& BuildChunk(Platform::Engine& engine, Platform::Object& parent, int index, const WorldDesign& d)
 {
     Platform::Object& chunk = engine.CreateObject("Chunk " + std::to_string(index), &parent);
@@ -43,6 +46,10 @@ World::Chunk& BuildChunk(Platform::Engine& engine, Platform::Object& parent, int
         Block(engine, chunk, "Kerb",
             {side * (kRoadHalfWidth + kKerbWidth * 0.5f), kKerbHeight * 0.5f, middle},
             {kKerbWidth, kKerbHeight, d.chunkSize}, d.kerbColour);
+        const float inner = std::min(kRoadHalfWidth, d.chunkWidth * 0.5f);
+        Block(engine, chunk, "Verge",
+            {side * (inner + kVergeWidth * 0.5f), -kGroundDepth * 0.5f - kVergeDrop, middle},
+            {kVergeWidth, kGroundDepth, d.chunkSize}, d.vergeColour);
     }
     return component;
 }

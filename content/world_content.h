@@ -40,6 +40,7 @@ struct WorldDesign {
     Platform::Vec3 chunkStart {0.f, 0.f, -30.f}; // world position of the first chunk
     Platform::Colour groundColour {0.85f, 0.8f, 0.7f, 1.f};
     Platform::Colour kerbColour {0.95f, 0.95f, 0.95f, 1.f};
+    Platform::Colour vergeColour {0.6f, 0.78f, 0.5f, 1.f}; // the land either side of the road
 
     // Bills
     int billCount = 32; // bills in the pool for the level's designed crowd; fewer are recycled sooner

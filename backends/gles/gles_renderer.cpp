@@ -213,7 +213,8 @@ void main() {
 }
 )";
 
-// The alarm: a red vignette and a light wash, scaled by the effect's weight.
+// The alarm: a red vignette and a light wash, scaled by the effect's weight;
+// light enough in the middle that the watcher still reads through it.
 const char* kEffectFragment = R"(#version 300 es
 precision mediump float;
 uniform float uWeight;
@@ -221,7 +222,7 @@ in vec2 vClip;
 out vec4 outColor;
 void main() {
     float edge = smoothstep(0.45, 1.35, length(vClip));
-    outColor = vec4(0.95, 0.1, 0.08, uWeight * (0.1 + 0.6 * edge));
+    outColor = vec4(0.95, 0.1, 0.08, uWeight * (0.06 + 0.5 * edge));
 }
 )";
 
