@@ -1,7 +1,9 @@
 // The ornel program: the game in a window, or headless with --headless.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.help) {
-        std::fputs(Usage(), stdout);
+        if (std::fputs(Usage(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "ornel: cannot write to standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
 #if ORNEL_DESKTOP

@@ -165,8 +165,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(
         if (!run->_logging) {
             return;
         }
-        std::fwrite(line.text.data(), 1, line.text.size(), stdout);
-        std::fputc('\n', stdout);
+        run->WriteLine(line.text);
         if (!trace.Enabled()) {
             return;
         }
@@ -224,11 +223,24 @@ bool HeadlessGame::Finish(std::int64_t frames, std::string& error)
     // The engine's teardown is not part of the run.
     const bool traced = _trace.Close(error);
     _logging = false;
-    const std::string text = summary.dump();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    return traced;
+    WriteLine(summary.dump());
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && _stdoutError == 0) {
+        _stdoutError = errno != 0 ? errno : EIO;
+    }
+    if (_stdoutError != 0 && traced) {
+        error = std::string("cannot write to standard output: ") + std::strerror(_stdoutError);
+    }
+    return traced && _stdoutError == 0;
+}
+
+void HeadlessGame::WriteLine(std::string_view text)
+{
+    errno = 0;
+    if ((std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fputc('\n', stdout) == EOF)
+        && _stdoutError == 0) {
+        _stdoutError = errno != 0 ? errno : EIO;
+    }
 }
 
 int RunGame(const Options& options, FrontEnd* frontEnd)

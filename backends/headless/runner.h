@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/common/options.h"
@@ -130,7 +131,8 @@ public:
 
     // Ends the run after frames frames: quits the game, writes the summary
     // to the trace and, as the last line, to standard output. False, with
-    // the reason, when the trace could not be written whole.
+    // the reason, when the trace or standard output could not be written
+    // whole.
     bool Finish(std::int64_t frames, std::string& error);
     void Finish(std::int64_t frames)
     {
@@ -140,11 +142,14 @@ public:
 
 private:
     explicit HeadlessGame(const Options& options);
+    // One line to standard output; the first failure is kept for Finish.
+    void WriteLine(std::string_view text);
 
     Options _options;
     Trace _trace;
     RunStats _stats;
     bool _logging = true; // the log sink writes until the summary
+    int _stdoutError = 0; // the first failed write to standard output, 0 when none
     std::unique_ptr<Session> _session;
     std::unique_ptr<RunContext> _context;
     // Ends before the context it writes to goes.

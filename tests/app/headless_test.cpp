@@ -159,6 +159,40 @@ TEST(Headless, ATraceToAPipeOrADeviceIsRefusedWithoutWaitingForAReader)
     EXPECT_NE(r.out.find("\"type\":\"summary\""), std::string::npos) << r.out;
 }
 
+// Standard output on a full disk: the summary (or the log lines before it,
+// or the help, or a trace sent there) is lost, and the run says so.
+TEST(Headless, AFailedWriteToStandardOutputEndsWithStatusOneAndAMessage)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {"the summary", {"--headless", "--frames", "10"},
+            "cannot write to standard output: No space left on device"},
+        {"many log lines", {"--headless", "--bot", "careful", "--levels", "3"},
+            "cannot write to standard output: No space left on device"},
+        {"a trace there", {"--headless", "--frames", "10", "--trace", "-"},
+            "cannot write the trace to standard output: No space left on device"},
+        {"the help", {"--help"}, "cannot write to standard output: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::SpawnOptions spawn;
+        spawn.stdoutPath = "/dev/full";
+        const auto r = Testing::SpawnOrnel(c.args, spawn);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    }
+    // Where it can be written, all of it is.
+    Testing::TempDir dir(TestName());
+    Testing::SpawnOptions spawn;
+    spawn.stdoutPath = dir / "out.txt";
+    const auto r = Testing::SpawnOrnel({"--headless", "--bot", "careful", "--levels", "3"}, spawn);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Testing::LastLine(Slurp(dir / "out.txt")).rfind("{\"frames\":", 0), 0u);
+}
+
 TEST(Headless, TheFrameBudgetOfManyLevelsDoesNotOverflow)
 {
     Ornel::Backends::Options options;
