@@ -12,12 +12,19 @@
 namespace Ornel::Backends {
 namespace {
 
+// A word is a number only if all of it was read: the conversion stops at a
+// NUL byte inside a word, which must not pass for its end.
+bool ReadWhole(const std::string& s, const char* end)
+{
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
 bool ToInt(const std::string& s, int& out)
 {
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || errno != 0 || *end != '\0' || v < 0 || v > 1000000000L) {
+    if (!ReadWhole(s, end) || errno != 0 || v < 0 || v > 1000000000L) {
         return false;
     }
     out = static_cast<int>(v);
@@ -29,11 +36,30 @@ bool ToFloat(const std::string& s, float& out)
     errno = 0;
     char* end = nullptr;
     const float v = std::strtof(s.c_str(), &end);
-    if (s.empty() || errno != 0 || *end != '\0' || !std::isfinite(v)) {
+    if (!ReadWhole(s, end) || errno != 0 || !std::isfinite(v)) {
         return false;
     }
     out = v;
     return true;
+}
+
+// The line as a message can show it: control bytes (a NUL would end the
+// message) as \xNN.
+std::string Printable(const std::string& line)
+{
+    std::string out;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t') {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -57,7 +83,7 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptAction>& actions,
             continue;
         }
         auto fail = [&](const std::string& problem) {
-            error = "line " + std::to_string(number) + ": " + problem + " in '" + line + "'";
+            error = "line " + std::to_string(number) + ": " + problem + " in '" + Printable(line) + "'";
             return false;
         };
         ScriptAction action;

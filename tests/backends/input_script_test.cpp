@@ -57,6 +57,31 @@ TEST(InputScript, AMalformedLineIsNamed)
     }
 }
 
+// The number readers stop at a NUL byte; a word with one inside is not the
+// number before it, wherever it stands.
+TEST(InputScript, ANulByteInsideANumberIsRefused)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"10 down 1\0 00 100\n"s, "line 1: 'down' takes X and Y in pixels in '10 down 1\\x00 00 100'"},
+        {"10 down 1 1\n1\0 up 5 5\n"s, "line 2: the first word must be a frame number in '1\\x00 up 5 5'"},
+        {"10 time 0.5\0\n"s, "line 1: 'time' takes the frame's seconds, 0 or more in '10 time 0.5\\x00'"},
+        {"10 screen 100\0x 200\n"s,
+            "line 1: 'screen' takes a width and a height from 1 to 16384 pixels in '10 screen 100\\x00x "
+            "200'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<ScriptAction> actions;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.text, actions, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 // What a recording adds.
 TEST(InputScript, ARecordingsLinesReadBackExactly)
 {
