@@ -33,4 +33,20 @@ int JsonNesting(std::string_view text, int limit)
     return deepest;
 }
 
+std::string JsonTextProblem(std::string_view text, std::size_t maxBytes, int maxNesting)
+{
+    if (text.size() > maxBytes) {
+        return "larger than " + std::to_string(maxBytes / 1024) + " KB";
+    }
+    // The parser takes a NUL for the end of the text, so junk after one
+    // would pass unseen; JSON text never holds a raw NUL.
+    if (text.find('\0') != std::string_view::npos) {
+        return "contains a NUL byte";
+    }
+    if (JsonNesting(text, maxNesting) > maxNesting) {
+        return "nested more than " + std::to_string(maxNesting) + " deep";
+    }
+    return {};
+}
+
 } // namespace Platform

@@ -14,18 +14,8 @@ namespace Platform {
 bool Preferences::Parse(
     std::string_view text, std::map<std::string, std::int32_t, std::less<>>& out, std::string& problem)
 {
-    if (text.size() > MaxStoredBytes) {
-        problem = "larger than " + std::to_string(MaxStoredBytes / 1024) + " KB";
-        return false;
-    }
-    // The parser takes a NUL for the end of the text, so junk after one
-    // would pass unseen; JSON text never holds a raw NUL.
-    if (text.find('\0') != std::string_view::npos) {
-        problem = "contains a NUL byte";
-        return false;
-    }
-    if (JsonNesting(text, MaxNesting) > MaxNesting) {
-        problem = "nested more than " + std::to_string(MaxNesting) + " deep";
+    problem = JsonTextProblem(text, MaxStoredBytes, MaxNesting);
+    if (!problem.empty()) {
         return false;
     }
     const auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

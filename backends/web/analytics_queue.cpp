@@ -12,16 +12,8 @@ namespace {
 // nested one would overflow the stack on every visit.
 bool ReadQueue(const std::string& text, nlohmann::ordered_json& queue, std::string& problem)
 {
-    if (text.size() > AnalyticsQueue::MaxStoredBytes) {
-        problem = "larger than " + std::to_string(AnalyticsQueue::MaxStoredBytes / 1024) + " KB";
-        return false;
-    }
-    if (text.find('\0') != std::string::npos) {
-        problem = "contains a NUL byte";
-        return false;
-    }
-    if (Platform::JsonNesting(text, AnalyticsQueue::MaxNesting) > AnalyticsQueue::MaxNesting) {
-        problem = "nested more than " + std::to_string(AnalyticsQueue::MaxNesting) + " deep";
+    problem = Platform::JsonTextProblem(text, AnalyticsQueue::MaxStoredBytes, AnalyticsQueue::MaxNesting);
+    if (!problem.empty()) {
         return false;
     }
     nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
@@ -60,18 +52,10 @@ void AnalyticsQueue::SetAside(const std::string& text, const std::string& proble
 {
     const std::string where
         = "Analytics queue in localStorage \"" + _key + "\" could not be read (" + problem + ")";
-    for (int n = 1; n < 10000; ++n) {
-        const std::string aside = _key + ".unreadable-" + std::to_string(n);
-        std::string taken;
-        if (_store.Get(aside, taken)) {
-            continue;
-        }
-        if (_store.Set(aside, text)) {
-            _store.Remove(_key);
-            Warn(where + "; kept it as " + aside + " and started an empty queue");
-            return;
-        }
-        break;
+    const std::string aside = KeepAsideUnreadable(_store, _key, text);
+    if (!aside.empty()) {
+        Warn(where + "; kept it as " + aside + " and started an empty queue");
+        return;
     }
     // Writing now would destroy the only copy.
     _held = true;

@@ -19,4 +19,9 @@ public:
     virtual void Remove(std::string_view key) = 0;
 };
 
+// Copies an unreadable value to the first free "<key>.unreadable-N" and
+// removes it from key; the name it went to, or empty when the store
+// refused the copy (the value is then left where it is).
+std::string KeepAsideUnreadable(KeyValueStore& store, const std::string& key, std::string_view value);
+
 } // namespace Ornel::Backends::Web

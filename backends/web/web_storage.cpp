@@ -21,17 +21,9 @@ std::string WebStorage::SetAside()
     if (!_store.Get(_key, bad)) {
         return "(nothing to keep aside)";
     }
-    for (int n = 1; n < 10000; ++n) {
-        const std::string aside = _key + ".unreadable-" + std::to_string(n);
-        std::string taken;
-        if (_store.Get(aside, taken)) {
-            continue;
-        }
-        if (_store.Set(aside, bad)) {
-            _store.Remove(_key);
-            return aside;
-        }
-        break;
+    const std::string aside = KeepAsideUnreadable(_store, _key, bad);
+    if (!aside.empty()) {
+        return aside;
     }
     _holdingBadValue = true;
     return "(could not be kept aside; left in place and not overwritten)";

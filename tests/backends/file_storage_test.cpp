@@ -32,6 +32,16 @@ struct FilePrefs : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Path() const { return (dir / "prefs.json").string(); }
+    // Stores a level through the real file calls; the file's text.
+    std::string StoreLevel(std::int32_t level) const
+    {
+        {
+            FileStorage storage(Path());
+            Platform::Preferences prefs(&storage);
+            prefs.SetInt("CurrentLevelKey", level);
+        }
+        return Slurp(Path());
+    }
     static std::string Slurp(const fs::path& p)
     {
         std::ifstream in(p);
@@ -269,12 +279,7 @@ struct FullDisk : Ornel::Backends::FileCalls {
 
 TEST_F(FilePrefs, AFullDiskLeavesTheOldFileAsItWasWithOneWarningAndTheGameGoesOn)
 {
-    {
-        FileStorage storage(Path());
-        Platform::Preferences prefs(&storage);
-        prefs.SetInt("CurrentLevelKey", 3);
-    }
-    const std::string before = Slurp(Path());
+    const std::string before = StoreLevel(3);
     FullDisk disk;
     Platform::Log engineLog;
     Platform::LogCapture log(engineLog);
@@ -341,12 +346,7 @@ TEST_F(FilePrefs, AFailedWriteKeepsTheOldFileTellsThePlayerAndIsTriedAgainAtTheN
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        {
-            FileStorage storage(Path());
-            Platform::Preferences prefs(&storage);
-            prefs.SetInt("CurrentLevelKey", 3);
-        }
-        const std::string before = Slurp(Path());
+        const std::string before = StoreLevel(3);
         SickDisk disk;
         Platform::Log engineLog;
         Platform::LogCapture log(engineLog);
