@@ -101,6 +101,12 @@ async function phone(options = {}) {
       Storage.prototype.removeItem = refuse;
     });
   }
+  if (options.stored) {
+    // What an earlier visit (or a hand in the developer tools) left.
+    await context.addInitScript((items) => {
+      for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+    }, options.stored);
+  }
   const page = await context.newPage();
   const errors = [];
   page.on("console", (m) => {
@@ -339,6 +345,23 @@ test("refused storage still plays and the start screen says progress is not save
   assert.equal(s.storageRefused, true);
   assert.ok(await page.evaluate(() => window.ornelPage.locate("StorageNotice")), "no notice on the start screen");
   await startLevel(page, cdp);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a deeply nested analytics queue is kept aside and the level still starts", async () => {
+  const deep = "[".repeat(200000);
+  const { context, page, cdp, errors } = await phone({ stored: { "ornel.analytics": deep } });
+  await open(page);
+  await startLevel(page, cdp); // the start event reaches the queue
+  const stored = await page.evaluate(() => ({
+    queue: localStorage.getItem("ornel.analytics"),
+    aside: localStorage.getItem("ornel.analytics.unreadable-1"),
+  }));
+  assert.equal(stored.aside, deep);
+  const queue = JSON.parse(stored.queue);
+  assert.equal(queue.length, 1);
+  assert.equal(queue[0].status, "start");
   assert.deepEqual(errors, []);
   await context.close();
 });
