@@ -18,17 +18,26 @@ cmake --build --preset web-node -j"$(nproc)" --target ornel
 check=$(mktemp -d)
 trap 'rm -rf "$check"' EXIT
 run=(--headless --bot careful --levels 2 --seed 4)
-build/release/ornel "${run[@]}" --trace "$check/gcc.jsonl" >/dev/null
+build/release/ornel "${run[@]}" --share "$check/level.txt" --trace "$check/gcc.jsonl" >/dev/null
 build/portable/ornel "${run[@]}" --trace "$check/clang.jsonl" >/dev/null
 # Node 18+ has a fetch that cannot read the .wasm beside the script by path.
 node --no-experimental-fetch build/web-node/ornel.js "${run[@]}" --trace "$check/wasm.jsonl" >/dev/null
+# The level the g++ build shared replays alike in every build.
+replay=(--headless --replay "$check/level.txt")
+build/release/ornel "${replay[@]}" --trace "$check/gcc-replay.jsonl" >/dev/null
+build/portable/ornel "${replay[@]}" --trace "$check/clang-replay.jsonl" >/dev/null
+node --no-experimental-fetch build/web-node/ornel.js "${replay[@]}" --trace "$check/wasm-replay.jsonl" >/dev/null
 for other in clang wasm; do
   if ! cmp -s "$check/gcc.jsonl" "$check/$other.jsonl"; then
     echo "The g++ and $other builds traced different games" >&2
     exit 1
   fi
+  if ! cmp -s "$check/gcc-replay.jsonl" "$check/$other-replay.jsonl"; then
+    echo "The g++ and $other builds replayed a shared level differently" >&2
+    exit 1
+  fi
 done
-echo "Portable and WebAssembly builds: same trace as the release build"
+echo "Portable and WebAssembly builds: same trace as the release build, also replaying a shared level"
 
 # The phone web build, played in Debian's Chromium as a touch phone.
 cmake --preset web >/dev/null

@@ -265,7 +265,8 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         std::string message;
         if (LoadReplay(options.replay, record, message) != Replay::DecodeResult::Ok) {
             if (frontEnd == nullptr) {
-                return UsageError(message);
+                std::fprintf(stderr, "ornel: %s\n", message.c_str());
+                return 2;
             }
             std::fprintf(stderr, "ornel: %s The game starts as usual.\n", message.c_str());
             run.replay.clear();
