@@ -39,9 +39,19 @@ bool Session::Open(std::string_view scene)
 
 void Session::Frame(float realDeltaSeconds)
 {
+    Step(realDeltaSeconds);
+    Draw();
+}
+
+void Session::Step(float realDeltaSeconds)
+{
     _engine->Frame(realDeltaSeconds);
     const Platform::Time& time = _engine->GetTime();
     _engine->GetDrawables().Step(time.deltaTime, time.unscaledDeltaTime, _engine->GetRenderSettings());
+}
+
+void Session::Draw()
+{
     Platform::DescribeFrame(*_engine, _frame);
     _parts.renderer->Render(_frame);
 }

@@ -54,6 +54,10 @@ public:
     //   2. particles and camera shakes move on;
     //   3. the frame is described and handed to the renderer.
     void Frame(float realDeltaSeconds);
+    // The two halves of a frame: a replay seeking runs frames without
+    // drawing them, and draws a paused one again.
+    void Step(float realDeltaSeconds);
+    void Draw();
 
     // The description of the last frame drawn.
     const Platform::FrameDescription& LastFrame() const { return _frame; }

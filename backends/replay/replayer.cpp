@@ -10,16 +10,21 @@
 namespace Ornel::Backends::Replay {
 
 Replayer::Replayer(Record record)
+    : Replayer(std::make_shared<const Record>(std::move(record)))
+{
+}
+
+Replayer::Replayer(std::shared_ptr<const Record> record)
     : _record(std::move(record))
-    , _phase(_record.level ? Phase::Boot : Phase::Playing)
+    , _phase(_record->level ? Phase::Boot : Phase::Playing)
 {
 }
 
 std::unique_ptr<Platform::MemoryStorage> Replayer::MakeStore() const
 {
     auto store = std::make_unique<Platform::MemoryStorage>();
-    if (!_record.store.empty()) {
-        store->text = Platform::Preferences::Serialize(_record.store);
+    if (!_record->store.empty()) {
+        store->text = Platform::Preferences::Serialize(_record->store);
         store->present = true;
     }
     return store;
@@ -28,14 +33,14 @@ std::unique_ptr<Platform::MemoryStorage> Replayer::MakeStore() const
 Content::ContentOptions Replayer::Content() const
 {
     Content::ContentOptions options;
-    options.crowd = _record.crowd;
+    options.crowd = _record->crowd;
     return options;
 }
 
 void Replayer::Attach(Platform::Engine& engine)
 {
     _engine = &engine;
-    if (!_record.level) {
+    if (!_record->level) {
         return;
     }
     _building
@@ -70,7 +75,7 @@ void Replayer::Fail(std::string problem)
 void Replayer::AfterBoot()
 {
     auto* levels = _engine->FindObjectOfType<Framewright::Core::LevelSystem>();
-    const std::string& scene = _record.level->scene;
+    const std::string& scene = _record->level->scene;
     if (levels == nullptr || !_engine->Scenes().Exists(scene) || scene.rfind(levels->levelName, 0) != 0) {
         Fail("its level, " + scene + ", is not one this game opens");
         return;
@@ -88,7 +93,7 @@ void Replayer::AfterBoot()
 
 void Replayer::TakeOver(Platform::Scene& scene)
 {
-    const LevelStart& start = *_record.level;
+    const LevelStart& start = *_record->level;
     if (scene.Name() != start.scene) {
         Fail("the game opened " + scene.Name() + " instead of " + start.scene);
         return;
@@ -96,7 +101,7 @@ void Replayer::TakeOver(Platform::Scene& scene)
     Platform::Engine& engine = *_engine;
     Platform::Preferences& prefs = engine.Prefs();
     prefs.DeleteAll();
-    for (const auto& [key, value] : _record.store) {
+    for (const auto& [key, value] : _record->store) {
         prefs.SetInt(key, value);
     }
     if (!engine.GetRandom().SetState(start.random)
@@ -139,19 +144,19 @@ bool Replayer::BeforeFrame(float& delta)
     switch (_phase) {
     case Phase::Boot:
         if (++_bootFrames > MaxBootFrames) {
-            Fail("the game never reached its level, " + _record.level->scene);
+            Fail("the game never reached its level, " + _record->level->scene);
             return false;
         }
         delta = BootStep;
         return true;
     case Phase::Playing:
-        if (_frame >= _record.Frames()) {
+        if (_frame >= _record->Frames()) {
             _phase = Phase::Done;
             return false;
         }
         ++_frame;
-        delta = _record.deltas[static_cast<std::size_t>(_frame - 1)];
-        FeedScript(*_engine, _record.actions, _next, _frame, delta);
+        delta = _record->deltas[static_cast<std::size_t>(_frame - 1)];
+        FeedScript(*_engine, _record->actions, _next, _frame, delta);
         return true;
     case Phase::Done:
     case Phase::Failed:

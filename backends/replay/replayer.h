@@ -31,6 +31,8 @@ public:
     };
 
     explicit Replayer(Record record);
+    // One record played many times (a viewer seeking back) is shared.
+    explicit Replayer(std::shared_ptr<const Record> record);
     Replayer(const Replayer&) = delete;
     Replayer& operator=(const Replayer&) = delete;
 
@@ -49,9 +51,9 @@ public:
     Phase GetPhase() const { return _phase; }
     // Recorded frames played so far (0 during the boot) and in all.
     int Frame() const { return _frame; }
-    int Frames() const { return _record.Frames(); }
+    int Frames() const { return _record->Frames(); }
     const std::string& Problem() const { return _problem; }
-    const Record& GetRecord() const { return _record; }
+    const Record& GetRecord() const { return *_record; }
 
     // The fixed step of the boot, and how long it may take to reach the level.
     static constexpr float BootStep = 1.f / 60.f;
@@ -62,7 +64,7 @@ private:
     void AfterBoot();
     void TakeOver(Platform::Scene& scene);
 
-    Record _record;
+    std::shared_ptr<const Record> _record;
     Platform::Engine* _engine = nullptr;
     Platform::Connection _building;
     Platform::Connection _loaded;
