@@ -8,6 +8,7 @@
 #include "backends/gles/gl.h"
 #include "backends/headless/replay_source.h"
 #include "backends/openal/openal_audio.h"
+#include "backends/replay/record.h"
 #include "backends/system/web_opener.h"
 #include "platform/engine.h"
 
@@ -121,6 +122,10 @@ bool DesktopFrontEnd::Begin(Platform::Engine& engine)
         }
         _recorder.Screen(1, _screenWidth, _screenHeight);
     }
+    _requests = std::make_unique<Replay::ReplayRequestsListener>(engine);
+    if (!_tell.empty()) {
+        _requests->Alert(_tell);
+    }
     _lastFrame = _window.Now();
     return true;
 }
@@ -146,7 +151,20 @@ bool DesktopFrontEnd::BeforeFrame(Platform::Engine& engine, int frame, float& de
 {
     _frame = frame;
     _window.PollEvents();
-    if (_window.CloseRequested()) {
+    // A shared replay first; the level just played when the screens ask.
+    bool open = !_window.CloseRequested();
+    if (open && _watchFirst) {
+        Replay::Record record = std::move(*_watchFirst);
+        _watchFirst.reset();
+        open = Watch(std::move(record), Replay::ReplayViewer::Origin::Shared);
+    }
+    if (open && _requests->TakeWatch() && _levels != nullptr && _levels->HasLevel()) {
+        open = Watch(_levels->TakeForRequest(), Replay::ReplayViewer::Origin::Watch);
+    }
+    if (open && _requests->TakeShare()) {
+        Share();
+    }
+    if (!open || _window.CloseRequested()) {
         _recorder.Quit(frame);
         _quitRecorded = true;
         return false;
@@ -164,7 +182,7 @@ bool DesktopFrontEnd::BeforeFrame(Platform::Engine& engine, int frame, float& de
         Pace(engine);
         const double now = _window.Now();
         if (frame > 1) {
-            delta = static_cast<float>(now - _lastFrame);
+            delta = _clock.Next(now - _lastFrame);
         }
         _lastFrame = now;
     }
@@ -181,11 +199,15 @@ bool DesktopFrontEnd::BeforeFrame(Platform::Engine& engine, int frame, float& de
 // the rest (a display server without vsync would otherwise spin).
 void DesktopFrontEnd::Pace(Platform::Engine& engine)
 {
-    const int target = engine.TargetFrameRate();
+    Pace(engine.TargetFrameRate(), _lastFrame);
+}
+
+void DesktopFrontEnd::Pace(int target, double since)
+{
     if (target <= 0) {
         return;
     }
-    const double due = _lastFrame + 1.0 / target;
+    const double due = since + 1.0 / target;
     const double wait = due - _window.Now();
     if (wait > 0.0 && wait < 1.0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -196,21 +218,123 @@ void DesktopFrontEnd::AfterFrame(
     Platform::Engine& /*engine*/, int frame, const Platform::FrameDescription& /*description*/)
 {
     if (Screenshotting() && frame == _options.frames && !_saved) {
-        std::vector<std::uint8_t> pixels;
-        int width = 0;
-        int height = 0;
-        std::string error;
-        if (!_renderer->ReadPixels(pixels, width, height)) {
-            Complain("cannot read the frame back from the GL context");
-            _failed = true;
-        } else if (!WritePng(_options.screenshot, pixels, width, height, error)) {
-            Complain(error);
-            _failed = true;
-        } else {
-            _saved = true;
-        }
+        SaveScreenshot();
     }
     Present(_screenWidth, _screenHeight);
+}
+
+bool DesktopFrontEnd::SaveScreenshot()
+{
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::string error;
+    if (!_renderer->ReadPixels(pixels, width, height)) {
+        Complain("cannot read the frame back from the GL context");
+        _failed = true;
+    } else if (!WritePng(_options.screenshot, pixels, width, height, error)) {
+        Complain(error);
+        _failed = true;
+    } else {
+        _saved = true;
+    }
+    return _saved;
+}
+
+// The replay's own loop: the game runs no frame meanwhile (its instances
+// are the replay's), its sound holds, and focus changes wait for it.
+bool DesktopFrontEnd::Watch(Replay::Record record, Replay::ReplayViewer::Origin origin)
+{
+    Platform::Engine& engine = *_engine;
+    Platform::AudioEvent hold;
+    hold.kind = Platform::AudioEvent::Kind::Pause;
+    hold.pause = Platform::AudioPause::All;
+    engine.GetDevices().audio->Submit(hold);
+    _viewer = std::make_unique<Replay::ReplayViewer>(std::move(record), origin, *_renderer);
+    std::string problem;
+    bool open = true;
+    if (!_viewer->Open(problem)) {
+        _viewer.reset();
+        Complain(problem);
+        _requests->Alert(problem);
+    }
+    int shown = 0;
+    double last = _window.Now();
+    while (_viewer) {
+        _window.PollEvents();
+        if (_window.CloseRequested()) {
+            open = false;
+            break;
+        }
+        int width = _screenWidth;
+        int height = _screenHeight;
+        if (!Screenshotting()) {
+            _window.FramebufferSize(width, height);
+            Pace(60, last);
+        }
+        const double now = _window.Now();
+        const float delta
+            = Screenshotting() ? 1.f / static_cast<float>(_options.fps) : static_cast<float>(now - last);
+        last = now;
+        _viewer->SetDisplay(width, height);
+        // Into the window (or the screenshot's picture) when the replay's
+        // screen is the display's; else into a picture of its own, scaled.
+        const Platform::Rect box = _viewer->Letterbox();
+        const bool scaled = (_viewer->ScreenWidth() != width || _viewer->ScreenHeight() != height)
+            && _picture.Resize(_viewer->ScreenWidth(), _viewer->ScreenHeight());
+        if (scaled) {
+            _picture.Bind();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, _offscreen);
+        }
+        _renderer->SetViewport(_viewer->ScreenWidth(), _viewer->ScreenHeight());
+        _viewer->Frame(delta);
+        if (scaled) {
+            _picture.Show(_offscreen, width, height, static_cast<int>(box.x), static_cast<int>(box.y),
+                static_cast<int>(box.width), static_cast<int>(box.height));
+        }
+        _renderer->SetViewport(width, height);
+        if (Screenshotting() && ++shown == _options.frames) {
+            glBindFramebuffer(GL_FRAMEBUFFER, _offscreen);
+            SaveScreenshot();
+            open = false; // the picture was the run's purpose
+            break;
+        }
+        Present(width, height);
+        if (_viewer->TakeRequest() != Replay::ReplayViewer::Request::None) {
+            _viewer.reset();
+        }
+    }
+    _viewer.reset(); // the game's instances are its own again
+    _picture.Release();
+    hold.pause = engine.GetAudioPause();
+    engine.GetDevices().audio->Submit(hold);
+    if (_focusLater) {
+        engine.SetFocus(*_focusLater);
+        _recorder.Focus(_frame, *_focusLater);
+        _focusLater.reset();
+    }
+    // The game's next frame is an ordinary one, not the time spent watching.
+    _lastFrame = _window.Now();
+    return open;
+}
+
+// The level just played, on the clipboard and where --share says.
+void DesktopFrontEnd::Share()
+{
+    if (_levels == nullptr || !_levels->HasLevel()) {
+        return;
+    }
+    const std::string code = Replay::Encode(_levels->TakeForRequest());
+    _window.SetClipboard(code);
+    if (_options.share.empty()) {
+        return;
+    }
+    std::FILE* file = std::fopen(_options.share.c_str(), "w");
+    const bool written = file != nullptr && std::fprintf(file, "%s\n", code.c_str()) > 0;
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        Complain("cannot write the level's record to " + _options.share);
+    }
 }
 
 void DesktopFrontEnd::Present(int width, int height)
@@ -256,30 +380,48 @@ bool DesktopFrontEnd::End(Platform::Engine& /*engine*/, int frames)
     return ok;
 }
 
+// The mouse is the game's finger, or the replay viewer's while one shows.
+Platform::Input* DesktopFrontEnd::PointerInput()
+{
+    if (_engine == nullptr || Screenshotting()) {
+        return nullptr;
+    }
+    return _viewer ? &_viewer->Pointer() : &_engine->GetInput();
+}
+
 void DesktopFrontEnd::OnPointerDown(Platform::Vec2 pixels)
 {
-    if (_engine != nullptr && !Screenshotting()) {
-        _engine->GetInput().PushPointer(Platform::PointerAction::Kind::Down, pixels);
+    if (Platform::Input* input = PointerInput()) {
+        input->PushPointer(Platform::PointerAction::Kind::Down, pixels);
     }
 }
 
 void DesktopFrontEnd::OnPointerMove(Platform::Vec2 pixels)
 {
-    if (_engine != nullptr && !Screenshotting()) {
-        _engine->GetInput().PushPointer(Platform::PointerAction::Kind::Move, pixels);
+    if (Platform::Input* input = PointerInput()) {
+        input->PushPointer(Platform::PointerAction::Kind::Move, pixels);
     }
 }
 
 void DesktopFrontEnd::OnPointerUp(Platform::Vec2 pixels)
 {
-    if (_engine != nullptr && !Screenshotting()) {
-        _engine->GetInput().PushPointer(Platform::PointerAction::Kind::Up, pixels);
+    if (Platform::Input* input = PointerInput()) {
+        input->PushPointer(Platform::PointerAction::Kind::Up, pixels);
     }
 }
 
 void DesktopFrontEnd::OnKey(const std::string& name, bool down)
 {
     if (_engine == nullptr || Screenshotting()) {
+        return;
+    }
+    if (_viewer) {
+        // Space plays and pauses a replay, Escape closes it.
+        if (down && name == "Space") {
+            _viewer->SetPlaying(!_viewer->Playing());
+        } else if (down && name == "Escape") {
+            _viewer.reset();
+        }
         return;
     }
     if (down) {
@@ -292,6 +434,10 @@ void DesktopFrontEnd::OnKey(const std::string& name, bool down)
 void DesktopFrontEnd::OnFocus(bool focused)
 {
     if (_engine == nullptr || Screenshotting()) {
+        return;
+    }
+    if (_viewer) {
+        _focusLater = focused;
         return;
     }
     _engine->SetFocus(focused);
@@ -311,7 +457,20 @@ int RunDesktop(const Options& options)
         return 2;
     }
     DesktopFrontEnd frontEnd(options);
-    return RunGame(options, &frontEnd);
+    Options game = options;
+    if (!options.replay.empty()) {
+        // Shown in the viewer before the game; the game itself is the player's own.
+        Replay::Record record;
+        std::string message;
+        if (LoadReplay(options.replay, record, message) == Replay::DecodeResult::Ok) {
+            frontEnd.WatchFirst(std::move(record));
+        } else {
+            std::fprintf(stderr, "ornel: %s The game starts as usual.\n", message.c_str());
+            frontEnd.TellWhenReady(message);
+        }
+        game.replay.clear();
+    }
+    return RunGame(game, &frontEnd);
 }
 
 } // namespace Ornel::Backends::Desktop

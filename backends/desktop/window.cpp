@@ -1,5 +1,7 @@
 #include "backends/desktop/window.h"
 
+#include <cmath>
+
 #include <cstdlib>
 
 #define GLFW_INCLUDE_NONE
@@ -113,6 +115,13 @@ double Window::Now() const
     return glfwGetTime();
 }
 
+void Window::SetClipboard(const std::string& text)
+{
+    if (_window != nullptr) {
+        glfwSetClipboardString(_window, text.c_str());
+    }
+}
+
 Platform::Vec2 Window::ToPixels(double x, double y) const
 {
     int windowWidth = 1;
@@ -123,7 +132,8 @@ Platform::Vec2 Window::ToPixels(double x, double y) const
     glfwGetFramebufferSize(_window, &pixelWidth, &pixelHeight);
     const double sx = windowWidth > 0 ? static_cast<double>(pixelWidth) / windowWidth : 1.0;
     const double sy = windowHeight > 0 ? static_cast<double>(pixelHeight) / windowHeight : 1.0;
-    return {static_cast<float>(x * sx), static_cast<float>(pixelHeight - y * sy)};
+    // Whole pixels: nothing finer is meant, and a record of them stays small.
+    return {static_cast<float>(std::round(x * sx)), static_cast<float>(std::round(pixelHeight - y * sy))};
 }
 
 void Window::OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/)

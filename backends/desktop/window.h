@@ -57,6 +57,8 @@ public:
     void FramebufferSize(int& width, int& height) const;
     // Seconds since the window opened, from a monotonic clock.
     double Now() const;
+    // Puts text on the system's clipboard.
+    void SetClipboard(const std::string& text);
 
 private:
     static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);

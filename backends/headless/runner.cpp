@@ -301,6 +301,9 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
     }
     std::unique_ptr<Bot> bot = MakeBot(run.bot);
     Replay::LevelRecorder recorder(engine, {run.seed, run.crowd, false});
+    if (frontEnd != nullptr) {
+        frontEnd->Recording(recorder);
+    }
 
     // A run with no end given is a short demo, or lasts until the window closes.
     const bool endless = run.frames < 0 && run.levels < 0;

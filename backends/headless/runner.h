@@ -28,6 +28,10 @@ namespace Ornel::Core {
 class LevelManager;
 } // namespace Ornel::Core
 
+namespace Ornel::Backends::Replay {
+class LevelRecorder;
+} // namespace Ornel::Backends::Replay
+
 namespace Ornel::Backends {
 
 // What the summary line reports.
@@ -103,6 +107,9 @@ public:
     // A run given neither --frames nor --levels goes on until the front end
     // stops it (true) or is a short demo (false).
     virtual bool PlaysUntilClosed() const { return false; }
+    // The recorder of the levels played, once the game has begun: what a
+    // front end shows again when the player asks to watch.
+    virtual void Recording(Replay::LevelRecorder& /*levels*/) { }
     // After the last frame and the game's quit; false ends with status 1.
     virtual bool End(Platform::Engine& engine, int frames) = 0;
 };

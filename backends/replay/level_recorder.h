@@ -47,6 +47,9 @@ public:
 
     // The level's record of its first frames (all of them for -1).
     Record Take(int frames = -1) const;
+    // The level's record up to the gesture that is asking for it (a tap on
+    // Watch or Share): a replay of it never taps the button again.
+    Record TakeForRequest() const { return Take(_lastPress > 0 ? _lastPress - 1 : -1); }
 
 private:
     void Begin(Platform::Scene& scene);

@@ -1,5 +1,7 @@
 #include "backends/web/pointer_tracker.h"
 
+#include <cmath>
+
 namespace Ornel::Backends::Web {
 
 using Kind = Platform::PointerAction::Kind;
@@ -13,7 +15,8 @@ void PointerTracker::SetCanvas(float cssWidth, float cssHeight, int pixelWidth, 
 
 Platform::Vec2 PointerTracker::ToScreen(float x, float y) const
 {
-    return {x * _scaleX, static_cast<float>(_pixelHeight) - y * _scaleY};
+    // Whole pixels: nothing finer is meant, and a record of them stays small.
+    return {std::round(x * _scaleX), std::round(static_cast<float>(_pixelHeight) - y * _scaleY)};
 }
 
 void PointerTracker::Push(Kind kind, float x, float y)
