@@ -85,12 +85,18 @@ const Colour kJarGlass {0.62f, 0.86f, 1.f, 0.22f};
 const Colour kPaneGlass {0.35f, 0.7f, 1.f, 0.32f}; // a clear blue the road shows through
 const Colour kShardGlass {0.55f, 0.82f, 1.f, 0.55f};
 const Colour kJarBillColour {0.36f, 0.74f, 0.38f, 1.f};
+// The finish line's look.
+constexpr float kCheckerSize = 1.1f; // world units: a square of the chequered line, about
+const Colour kCheckerColour {0.14f, 0.14f, 0.2f, 1.f};
+const Colour kPostColour {0.96f, 0.96f, 0.98f, 1.f};
+const Colour kBannerColour {0.95f, 0.32f, 0.36f, 1.f};
+constexpr float kBannerHeight = 3.2f; // world units: the banner's middle above the track
 // After a win the camera comes to rest this far from the jar, looking down
 // so the jar's mouth and the pile inside show in the top fifth of the
 // screen, clear of the win screen's card on every aspect (the view's
 // height is fixed in degrees).
-const Vec3 kShowcaseOffset {0.f, 8.5f, -27.f}; // world units from the jar's foot
-constexpr float kShowcasePitch = 37.5f; // degrees below the horizon
+const Vec3 kShowcaseOffset {0.f, 10.f, -27.f}; // world units from the jar's foot
+constexpr float kShowcasePitch = 40.5f; // degrees below the horizon
 constexpr int kConfettiBurst = 48; // particles in each of the four bursts
 const Colour kConfetti[] = {
     {1.f, 0.8f, 0.2f, 1.f},
@@ -399,6 +405,29 @@ Core::Enemy& BuildWatcher(
 void BuildJar(Platform::Engine& engine, Platform::Object& parent);
 void BuildCelebration(Platform::Engine& engine, Platform::Object& parent, Platform::Object* runOnly);
 
+// A chequered line across the track between two posts under a banner.
+void BuildFinishLook(Platform::Engine& engine, Platform::Object& root, float width)
+{
+    Mesh(engine, root, "FinishLine", Platform::PrimitiveKind::Cube, {0.f, 0.01f, 0.f},
+        {width, 0.02f, kGoalDepth}, Colour::White());
+    const int squares = std::max(1, static_cast<int>(width / kCheckerSize));
+    const float step = width / static_cast<float>(squares);
+    for (int row = 0; row < 2; ++row) {
+        for (int i = row % 2; i < squares; i += 2) {
+            const float x = -0.5f * width + step * (static_cast<float>(i) + 0.5f);
+            const float z = (static_cast<float>(row) - 0.5f) * 0.5f * kGoalDepth;
+            Mesh(engine, root, "Checker", Platform::PrimitiveKind::Cube, {x, 0.015f, z},
+                {step, 0.025f, 0.5f * kGoalDepth}, kCheckerColour);
+        }
+    }
+    for (const float side : {-1.f, 1.f}) {
+        Mesh(engine, root, "Post", Platform::PrimitiveKind::Cylinder, {side * width * 0.5f, 1.75f, 0.f},
+            {0.35f, 3.5f, 0.35f}, kPostColour);
+    }
+    Mesh(engine, root, "Banner", Platform::PrimitiveKind::Cube, {0.f, kBannerHeight, 0.f},
+        {width, 0.7f, 0.15f}, kBannerColour);
+}
+
 // runOnly: what the level shows only while it is run (hidden at a win).
 Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d, Platform::Object* runOnly)
 {
@@ -411,13 +440,10 @@ Platform::TemplateOf<Core::Goal> GoalTemplate(const LevelDesign& d, Platform::Ob
                 box.isTrigger = true;
                 box.size = {width, kGoalHeight, kGoalDepth};
                 box.center = {0.f, kGoalHeight * 0.5f, 0.f};
-                Mesh(engine, root, "FinishLine", Platform::PrimitiveKind::Cube, {0.f, 0.01f, 0.f},
-                    {width, 0.02f, kGoalDepth}, Colour::White());
+                BuildFinishLook(engine, root, width);
                 BuildJar(engine, root);
                 BuildCelebration(engine, root, hide.Get());
                 for (const float side : {-1.f, 1.f}) {
-                    Mesh(engine, root, "Post", Platform::PrimitiveKind::Cylinder,
-                        {side * width * 0.5f, 1.5f, 0.f}, {0.3f, 3.f, 0.3f}, {0.2f, 0.2f, 0.25f, 1.f});
                     goal.reachGoalParticleSystems.emplace_back(
                         &Particles(engine, root, side < 0.f ? "ConfettiLeft" : "ConfettiRight",
                             {side * width * 0.5f, 3.f, 0.f}, 40, 1.2f));
