@@ -11,7 +11,7 @@
 #include "backends/desktop/window.h"
 #include "backends/gles/gl.h"
 #include "backends/gles/gles_renderer.h"
-#include "support/virtual_display.h"
+#include "support/display_test.h"
 
 namespace {
 
@@ -30,15 +30,14 @@ class Quiet : public Ornel::Backends::Desktop::IWindowListener {
     void OnFocus(bool) override { }
 };
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public Testing::DisplayTest {
 protected:
     void SetUp() override
     {
-        std::string problem;
-        if (!_display.Start(problem)) {
-            GTEST_SKIP() << "no display server for window tests: " << problem;
+        Testing::DisplayTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        ::setenv("DISPLAY", _display.Name().c_str(), 1);
         Ornel::Backends::Desktop::WindowSettings settings;
         settings.width = 64;
         settings.height = 64;
@@ -67,7 +66,7 @@ protected:
             glDeleteRenderbuffers(2, _buffers);
         }
         _window.Close();
-        ::unsetenv("DISPLAY");
+        Testing::DisplayTest::TearDown();
     }
 
     // The centre of what was drawn brighter than the black clear, in pixels
@@ -108,7 +107,6 @@ protected:
         return {(clip.x / clip.w * 0.5f + 0.5f) * kWidth, (clip.y / clip.w * 0.5f + 0.5f) * kHeight};
     }
 
-    Testing::VirtualDisplay _display;
     Quiet _quiet;
     Ornel::Backends::Desktop::Window _window;
     Ornel::Backends::Gles::Renderer _renderer;

@@ -14,9 +14,9 @@
 #include "backends/desktop/desktop_front_end.h"
 #include "content/level_scenes.h"
 #include "platform/engine.h"
+#include "support/display_test.h"
 #include "support/png_image.h"
 #include "support/run_ornel.h"
-#include "support/virtual_display.h"
 #include "support/x_pointer.h"
 
 namespace {
@@ -29,20 +29,7 @@ std::string TestName()
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string problem;
-        if (!_display.Start(problem)) {
-            GTEST_SKIP() << "no display server for window tests: " << problem;
-        }
-        ::setenv("DISPLAY", _display.Name().c_str(), 1);
-    }
-    void TearDown() override { ::unsetenv("DISPLAY"); }
-
-    Testing::VirtualDisplay _display;
-};
+using WindowTest = Testing::DisplayTest;
 
 // The window's front end, keeping what the saved frame was made of.
 class Watching : public Ornel::Backends::FrontEnd {
