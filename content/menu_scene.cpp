@@ -30,6 +30,7 @@
 #include "screens/menu.h"
 #include "screens/menus.h"
 #include "screens/popups.h"
+#include "screens/replay_requests.h"
 #include "screens/storage_notice.h"
 #include "screens/switchers.h"
 #include "screens/tabs.h"
@@ -305,6 +306,33 @@ Platform::TemplateOf<Framewright::Shop::ShopItemUI> CellTemplate(const char* pre
             }};
 }
 
+// Watch the level again, and Share it where the front end can: icon buttons
+// under the win and lose cards. Their taps go to the screens' requests.
+void ReplayButtons(
+    Platform::Engine& engine, Platform::Object& card, Framewright::UI::ReplayRequests& requests, bool share)
+{
+    const float gap = share ? kIconButton * 0.6f : 0.f;
+    Platform::Ref<Framewright::UI::ReplayRequests> asked(requests);
+    auto& watch = TapButton(engine, card, Names::WatchButton, "", {0.5f, 0.f}, {kIconButton, kIconButton},
+        {-gap, -kEdge - kIconButton * 0.5f}, [asked] {
+            if (auto* r = asked.Get()) {
+                r->Watch();
+            }
+        });
+    Platform::Object& eye = Element(engine, watch.GetObject(), "Icon", {0.5f, 0.5f}, {90.f, 90.f});
+    Fill(eye, kDark, false).sprite = "icon/visibility";
+    if (share) {
+        auto& send = TapButton(engine, card, Names::ShareButton, "", {0.5f, 0.f}, {kIconButton, kIconButton},
+            {gap, -kEdge - kIconButton * 0.5f}, [asked] {
+                if (auto* r = asked.Get()) {
+                    r->Share();
+                }
+            });
+        Platform::Object& icon = Element(engine, send.GetObject(), "Icon", {0.5f, 0.5f}, {90.f, 90.f});
+        Fill(icon, kDark, false).sprite = "icon/share";
+    }
+}
+
 // ---- the screens ----------------------------------------------------------------
 
 void BuildStart(Platform::Engine& engine, Platform::Object& root)
@@ -364,7 +392,8 @@ void BuildGame(Platform::Engine& engine, Platform::Object& root)
         {kIconButton, kIconButton}, {-kEdge - kIconButton * 0.5f, -kEdge - kIconButton * 0.5f}, kSecondary);
 }
 
-void BuildWin(Platform::Engine& engine, Platform::Object& root)
+void BuildWin(
+    Platform::Engine& engine, Platform::Object& root, Framewright::UI::ReplayRequests& requests, bool share)
 {
     // No dim: the jar filling above the card is the win's payoff. The clear
     // backing still keeps touches off the level.
@@ -381,9 +410,11 @@ void BuildWin(Platform::Engine& engine, Platform::Object& root)
     auto& next = NavButton(engine, card, Names::NextLevelButton, "Next level",
         NavigationButtonAction::OpenNextLevel, {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 140.f});
     next.activateAfter = kNextLevelDelay;
+    ReplayButtons(engine, card, requests, share);
 }
 
-void BuildLose(Platform::Engine& engine, Platform::Object& root)
+void BuildLose(
+    Platform::Engine& engine, Platform::Object& root, Framewright::UI::ReplayRequests& requests, bool share)
 {
     auto& menu = MenuObject<Framewright::UI::Menus::IdleMenu>(engine, root, true);
     menu.menuName = MenuName::Lose;
@@ -396,6 +427,7 @@ void BuildLose(Platform::Engine& engine, Platform::Object& root)
     auto& restart = NavButton(engine, card, Names::RestartButton, "Try again",
         NavigationButtonAction::RestartGame, {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, 140.f});
     restart.activateAfter = kNextLevelDelay;
+    ReplayButtons(engine, card, requests, share);
 }
 
 void BuildPause(Platform::Engine& engine, Platform::Object& root)
@@ -612,7 +644,7 @@ Framewright::UI::AlertPopup& BuildAlertPopup(Platform::Engine& engine, Platform:
 
 } // namespace
 
-void BuildMenuScene(Platform::Engine& engine)
+void BuildMenuScene(Platform::Engine& engine, const ContentOptions& options)
 {
     Platform::Object& root = engine.CreateObject("Menus");
     auto& canvas = root.AddComponent<Platform::Canvas>();
@@ -624,8 +656,9 @@ void BuildMenuScene(Platform::Engine& engine)
     // Screens first: the managers register every menu beneath them when they wake.
     BuildStart(engine, root);
     BuildGame(engine, root);
-    BuildWin(engine, root);
-    BuildLose(engine, root);
+    auto& requests = root.AddComponent<Framewright::UI::ReplayRequests>();
+    BuildWin(engine, root, requests, options.shareButton);
+    BuildLose(engine, root, requests, options.shareButton);
     BuildPause(engine, root);
     BuildSettings(engine, root);
     BuildShop(engine, root);

@@ -13,6 +13,8 @@ inline constexpr const char* PauseButton = "PauseButton";
 // Win and lose screens
 inline constexpr const char* NextLevelButton = "NextLevelButton";
 inline constexpr const char* RestartButton = "RestartButton";
+inline constexpr const char* WatchButton = "WatchButton"; // the level again, from its start
+inline constexpr const char* ShareButton = "ShareButton"; // where the front end can send it
 // Pause screen
 inline constexpr const char* ContinueButton = "ContinueButton";
 inline constexpr const char* PauseRestartButton = "PauseRestartButton";

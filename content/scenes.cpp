@@ -18,7 +18,8 @@ void RegisterScenes(Platform::Engine& engine, const ContentOptions& options)
         scenes.Register("Level " + std::to_string(level),
             [level, crowd](Platform::Engine& e) { BuildLevelScene(e, level, crowd); });
     }
-    scenes.Register("Menu", BuildMenuScene); // the screens, loaded with a level
+    scenes.Register(
+        "Menu", [options](Platform::Engine& e) { BuildMenuScene(e, options); }); // the screens, with a level
     scenes.Register("Sample", BuildSampleScene); // the sample player, a framework demo
     scenes.Register("Demo", BuildDemoScene); // the engine layer on its own
 }

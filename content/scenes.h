@@ -12,6 +12,7 @@ namespace Ornel::Content {
 // What a run may change in the designed scenes.
 struct ContentOptions {
     int crowd = -1; // contestants per level instead of the designed crowd; negative: as designed
+    bool shareButton = false; // the win and lose screens offer Share (where the front end can send a level)
 };
 
 // Registers every scene with the engine, in build order; the level builders
@@ -20,7 +21,7 @@ void RegisterScenes(Platform::Engine& engine, const ContentOptions& options = {}
 
 // Scene builders, one per scene.
 void BuildBootScene(Platform::Engine& engine);
-void BuildMenuScene(Platform::Engine& engine);
+void BuildMenuScene(Platform::Engine& engine, const ContentOptions& options = {});
 
 // The game manager with every manager it holds. The first one built becomes
 // the instance that survives scene loads; a copy in a level scene loads the

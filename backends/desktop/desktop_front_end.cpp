@@ -319,21 +319,11 @@ bool DesktopFrontEnd::Watch(Replay::Record record, Replay::ReplayViewer::Origin 
     return open;
 }
 
-// The level just played, on the clipboard and where --share says.
+// The level just played, on the clipboard too (the run writes it where --share says).
 void DesktopFrontEnd::Share()
 {
-    if (_levels == nullptr || !_levels->HasLevel()) {
-        return;
-    }
-    const std::string code = Replay::Encode(_levels->TakeForRequest());
-    _window.SetClipboard(code);
-    if (_options.share.empty()) {
-        return;
-    }
-    std::FILE* file = std::fopen(_options.share.c_str(), "w");
-    const bool written = file != nullptr && std::fprintf(file, "%s\n", code.c_str()) > 0;
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        Complain("cannot write the level's record to " + _options.share);
+    if (_levels != nullptr && _levels->HasLevel()) {
+        _window.SetClipboard(Replay::Encode(_levels->TakeForRequest()));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "backends/headless/replay_source.h"
 #include "backends/replay/level_recorder.h"
 #include "backends/replay/replayer.h"
+#include "backends/replay/requests.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -87,13 +88,13 @@ private:
 constexpr std::size_t MaxScriptBytes = 16 * 1024 * 1024;
 
 // The level in play's record, as the text a shared address carries.
-bool ShareLevel(const Replay::LevelRecorder& recorder, const std::string& path)
+bool ShareLevel(const Replay::Record& level, bool played, const std::string& path)
 {
-    if (!recorder.HasLevel()) {
+    if (!played) {
         std::fprintf(stderr, "ornel: no level was played: nothing to write to %s\n", path.c_str());
         return false;
     }
-    const std::string text = Replay::Encode(recorder.Take()) + "\n";
+    const std::string text = Replay::Encode(level) + "\n";
     std::FILE* file = std::fopen(path.c_str(), "w");
     const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file == nullptr || std::fclose(file) != 0 || !written) {
@@ -177,6 +178,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Create(
 
     Content::ContentOptions content;
     content.crowd = options.crowd;
+    content.shareButton = !options.share.empty();
     game->_session = std::make_unique<Session>(std::move(parts), options.seed, content);
     Platform::Engine& engine = game->GetEngine();
     if (analyticsWarnings != nullptr) {
@@ -300,7 +302,10 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         return 1;
     }
     std::unique_ptr<Bot> bot = MakeBot(run.bot);
-    Replay::LevelRecorder recorder(engine, {run.seed, run.crowd, false});
+    Replay::LevelRecorder recorder(engine, {run.seed, run.crowd, !run.share.empty()});
+    // A Share tap writes the level where --share says; so does the run's end, when none came.
+    Replay::ReplayRequestsListener requests(engine);
+    bool sharedByTap = false;
     if (frontEnd != nullptr) {
         frontEnd->Recording(recorder);
     }
@@ -337,6 +342,9 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         }
         recorder.BeforeFrame(delta);
         game->GetSession().Frame(delta);
+        if (requests.TakeShare() && !run.share.empty()) {
+            sharedByTap = ShareLevel(recorder.TakeForRequest(), recorder.HasLevel(), run.share);
+        }
         if (frontEnd != nullptr) {
             frontEnd->AfterFrame(engine, static_cast<int>(frame + 1), game->GetSession().LastFrame());
         }
@@ -350,8 +358,8 @@ int RunGame(const Options& options, FrontEnd* frontEnd)
         }
     }
     bool shared = true;
-    if (!run.share.empty()) {
-        shared = ShareLevel(recorder, run.share);
+    if (!run.share.empty() && !sharedByTap) {
+        shared = ShareLevel(recorder.Take(), recorder.HasLevel(), run.share);
     }
     bool replayed = true;
     if (replayer && replayer->GetPhase() == Replay::Replayer::Phase::Failed) {

@@ -34,6 +34,7 @@ Content::ContentOptions Replayer::Content() const
 {
     Content::ContentOptions options;
     options.crowd = _record->crowd;
+    options.shareButton = _record->shareButton;
     return options;
 }
 
