@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "backends/web/browser/front_end.h"
 
@@ -37,14 +38,18 @@ EMSCRIPTEN_KEEPALIVE int ornel_back(void* frontEnd)
 int main(int argc, char** argv)
 {
     // "--seed N" from the page's address; a fresh seed per visit otherwise.
+    // "--replay CODE" from its fragment: someone's level, shown first.
     auto seed = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^ 0x9e3779b97f4a7c15ull;
+    std::string replay;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0) {
             seed = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--replay") == 0) {
+            replay = argv[i + 1];
         }
     }
     // Lives as long as the page: the browser calls into it from now on.
-    auto* frontEnd = new Ornel::Backends::Web::FrontEnd(seed);
+    auto* frontEnd = new Ornel::Backends::Web::FrontEnd(seed, std::move(replay));
     if (!frontEnd->Start()) {
         return 1;
     }

@@ -490,3 +490,117 @@ test("a first visit downloads each file once and leaves a whole offline copy", a
     counted.child.kill();
   }
 });
+
+// ---- replays: watch a level again, share it, open what a friend sent ----------
+
+// The record in an address, replayed headless by a built program: its last
+// bills count and whether it won or lost, and the whole trace.
+function replayedHeadless(program, url) {
+  const args = program.endsWith(".js")
+    ? ["--no-experimental-fetch", program, "--headless", "--replay", url, "--trace", "-"]
+    : ["--headless", "--replay", url, "--trace", "-"];
+  const out = execFileSync(program.endsWith(".js") ? "node" : program, args, {
+    encoding: "utf8",
+    env: { ...process.env, NODE_PATH: "/usr/share/nodejs" },
+    maxBuffer: 64 << 20,
+  });
+  const lines = out.split("\n").filter((l) => l.startsWith("{\"frame\""));
+  let bills = 0;
+  let outcome = null;
+  for (const line of lines) {
+    const r = JSON.parse(line);
+    if (r.type === "bill") bills = r.total;
+    if (r.type === "action" && (r.action === "Win" || r.action === "Lose")) outcome = r.action;
+  }
+  return { bills, outcome, trace: lines.join("\n") };
+}
+
+// Taps a replay control, found where the page shows it.
+async function tapControl(page, name) {
+  const place = await page.evaluate((n) => window.ornelPage.locate(n), name);
+  assert.ok(place, `no ${name} on the page`);
+  await page.touchscreen.tap(place.x, place.y);
+  return place;
+}
+
+test("a level played on the page is watched, scrubbed and shared, and the address replays it in a fresh profile", async () => {
+  const { context, page, cdp, errors } = await phone();
+  // The phone's share sheet: it takes the address it is handed.
+  await context.addInitScript(() => {
+    navigator.share = (data) => {
+      window.sharedWith = data;
+      return Promise.resolve();
+    };
+  });
+  await open(page);
+  await startLevel(page, cdp);
+  const ended = await playToEnd(page, cdp);
+  await page.waitForTimeout(1200); // the screen's buttons are ready
+
+  // Watch: the level from its start, moving, drawn in place of the game.
+  await tapControl(page, "WatchButton");
+  const watching = await waitFor(page, (s) => s.replay !== null && s.replay.frame > 5);
+  assert.equal(watching.replay.shared, false);
+  const later = await waitFor(page, (s) => s.replay.frame > watching.replay.frame + 20);
+  assert.ok(later.replay.frames > later.replay.frame);
+  // The scrubber: its middle is the level's middle, its end the end.
+  await tapControl(page, "ReplayScrubber");
+  const middle = await state(page);
+  assert.ok(Math.abs(middle.replay.frame - middle.replay.frames / 2) < middle.replay.frames * 0.2,
+    `the scrubber's middle sought frame ${middle.replay.frame} of ${middle.replay.frames}`);
+  await page.screenshot({ path: path.join(root, "build/web/replay-controls.png") });
+  await tapControl(page, "ReplayCloseButton");
+  const back = await waitFor(page, (s) => s.replay === null);
+  assert.equal(back.state, ended.state, "closing returns to the screen it came from");
+
+  // Share: the level's record in the address, handed to the share sheet.
+  await tapControl(page, "ShareButton");
+  await page.waitForFunction(() => window.sharedWith, null, { timeout: 5000 });
+  const url = await page.evaluate(() => window.sharedWith.url);
+  assert.match(url, /#r=[A-Za-z0-9_-]+$/);
+  assert.ok(url.length - url.indexOf("#r=") < 2048 + 3, `a level's address is short: ${url.length} characters`);
+  assert.equal(page.url(), url, "the page's own address carries it too");
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // The native and the WebAssembly headless programs replay it alike.
+  const native = replayedHeadless(path.join(root, "build/release/ornel"), url);
+  assert.equal(native.outcome, ended.state, "the replay ends the level as it was played");
+  const wasm = path.join(root, "build/web-node/ornel.js");
+  if (existsSync(wasm)) assert.equal(replayedHeadless(wasm, url).trace, native.trace);
+
+  // A fresh profile opens the address: the replay plays first, then the game is offered.
+  const friend = await phone();
+  await friend.page.goto(url);
+  const shown = await waitFor(friend.page, (s) => s.replay !== null && s.replay.shared && s.replay.frame > 10, 15000);
+  assert.ok(shown.replay.frames > 0);
+  assert.ok(!friend.page.url().includes("#r="), "read once: a reload, or the way back, plays the game");
+  // Past the scrubber's far end: the replay's last frame shows what was played.
+  const end = await friend.page.evaluate(() => window.ornelPage.locate("ReplayScrubber"));
+  const width = await friend.page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width);
+  await friend.page.touchscreen.tap(width - 30, end.y);
+  const last = await waitFor(friend.page, (s) => s.replay.frame === s.replay.frames);
+  assert.equal(last.state, native.outcome);
+  assert.equal(last.bills, native.bills);
+  await tapControl(friend.page, "ReplayPlayGameButton");
+  const game = await waitFor(friend.page, (s) => s.replay === null && s.menus.includes("Start"));
+  assert.equal(game.level, 1, "the friend's own game, from its start");
+  assert.deepEqual(friend.errors, []);
+  await friend.context.close();
+});
+
+test("a damaged address says why and plays the game", async () => {
+  const { context, page, errors } = await phone();
+  const warnings = [];
+  page.on("console", (m) => {
+    if (m.type() === "warning") warnings.push(m.text());
+  });
+  await open(page, "#r=T1IBA0RhbWFnZWQ");
+  const s = await state(page);
+  assert.equal(s.replay, null);
+  assert.equal(s.level, 1);
+  assert.ok(warnings.some((w) => w.startsWith("This replay cannot be played")), JSON.stringify(warnings));
+  await page.waitForFunction(() => window.ornelPage.locate("AlertPanel") !== null, null, { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -58,14 +58,18 @@ FrontEnd* Self(void* userData)
 
 } // namespace
 
-FrontEnd::FrontEnd(std::uint64_t seed)
+FrontEnd::FrontEnd(std::uint64_t seed, std::string replay)
     : _deviceLogSink(_deviceLog.AddSink(ConsoleSink()))
     , _seed(seed)
+    , _replay(std::move(replay))
 {
 }
 
 FrontEnd::~FrontEnd()
 {
+    _viewer.reset();
+    _levels.reset();
+    _requests.reset();
     _session.reset();
 }
 
@@ -96,8 +100,14 @@ bool FrontEnd::Start()
     _renderer = renderer.get();
     SessionParts parts = MakeParts(_store, _deviceLog);
     parts.renderer = std::move(renderer);
-    _session = std::make_unique<Session>(std::move(parts), _seed);
-    _pointer = std::make_unique<PointerTracker>(_session->GetEngine().GetInput());
+    Content::ContentOptions content;
+    content.shareButton = true; // the share sheet, or the clipboard
+    _session = std::make_unique<Session>(std::move(parts), _seed, content);
+    Platform::Engine& engine = _session->GetEngine();
+    _pointer = std::make_unique<PointerTracker>(engine.GetInput());
+    _levels
+        = std::make_unique<Replay::LevelRecorder>(engine, Replay::LevelRecorder::Settings {_seed, -1, true});
+    _requests = std::make_unique<Replay::ReplayRequestsListener>(engine);
 
     FollowCanvas();
     if (!_session->Open()) {
@@ -106,9 +116,77 @@ bool FrontEnd::Start()
     }
     Connect();
     Page::Publish(this);
+    if (!_replay.empty()) {
+        // Someone's replay first, then the game; a record that cannot be
+        // played says why on the game's screens and the game starts.
+        Replay::Record record;
+        std::string message;
+        if (Replay::Decode(_replay, record, message) == Replay::DecodeResult::Ok) {
+            Watch(std::move(record), Replay::ReplayViewer::Origin::Shared);
+        } else {
+            Page::ConsoleWarn(message);
+            _requests->Alert(message);
+        }
+        _replay.clear();
+    }
     _lastTime = emscripten_get_now();
     emscripten_set_main_loop_arg(&FrontEnd::Step, this, 0, false);
     return true;
+}
+
+// The game waits, its sound held, while its instances are the replay's.
+void FrontEnd::Watch(Replay::Record record, Replay::ReplayViewer::Origin origin)
+{
+    Platform::Engine& engine = _session->GetEngine();
+    Platform::AudioEvent hold;
+    hold.kind = Platform::AudioEvent::Kind::Pause;
+    hold.pause = Platform::AudioPause::All;
+    engine.GetDevices().audio->Submit(hold);
+    _pointer->Release();
+    _viewer = std::make_unique<Replay::ReplayViewer>(std::move(record), origin, *_renderer);
+    _viewerPointer = std::make_unique<PointerTracker>(_viewer->Pointer());
+    _viewerPointer->SetCanvas(
+        static_cast<float>(_cssWidth), static_cast<float>(_cssHeight), _pixelWidth, _pixelHeight);
+    std::string problem;
+    if (!_viewer->Open(problem)) {
+        Page::ConsoleWarn(problem);
+        CloseReplay();
+        _requests->Alert(problem);
+    }
+}
+
+void FrontEnd::CloseReplay()
+{
+    _viewer.reset(); // the game's instances are its own again
+    _viewerPointer.reset();
+    _picture.Release();
+    Platform::Engine& engine = _session->GetEngine();
+    Platform::AudioEvent hold;
+    hold.kind = Platform::AudioEvent::Kind::Pause;
+    hold.pause = engine.GetAudioPause();
+    engine.GetDevices().audio->Submit(hold);
+    _renderer->SetViewport(_pixelWidth, _pixelHeight);
+}
+
+void FrontEnd::WatchFrame(float delta)
+{
+    Replay::ReplayViewer& viewer = *_viewer;
+    viewer.SetDisplay(_pixelWidth, _pixelHeight);
+    const Platform::Rect box = viewer.Letterbox();
+    const bool scaled = (viewer.ScreenWidth() != _pixelWidth || viewer.ScreenHeight() != _pixelHeight)
+        && _picture.Resize(viewer.ScreenWidth(), viewer.ScreenHeight());
+    if (scaled) {
+        _picture.Bind();
+    }
+    _renderer->SetViewport(viewer.ScreenWidth(), viewer.ScreenHeight());
+    viewer.Frame(delta);
+    if (scaled) {
+        _picture.Show(0, _pixelWidth, _pixelHeight, static_cast<int>(box.x), static_cast<int>(box.y),
+            static_cast<int>(box.width), static_cast<int>(box.height));
+    }
+    if (viewer.TakeRequest() != Replay::ReplayViewer::Request::None) {
+        CloseReplay();
+    }
 }
 
 void FrontEnd::Step(void* self)
@@ -119,16 +197,29 @@ void FrontEnd::Step(void* self)
 void FrontEnd::Frame()
 {
     const double now = emscripten_get_now();
-    const float delta = static_cast<float>((now - _lastTime) / 1000.0);
+    const double real = (now - _lastTime) / 1000.0;
     _lastTime = now;
     FollowCanvas();
-    _session->Frame(delta > 0.f ? delta : 0.f);
+    if (_viewer) {
+        WatchFrame(static_cast<float>(std::max(0.0, real)));
+    } else {
+        const float delta = _clock.Next(real);
+        _levels->BeforeFrame(delta);
+        _session->Frame(delta);
+        if (_requests->TakeWatch() && _levels->HasLevel()) {
+            Watch(_levels->TakeForRequest(), Replay::ReplayViewer::Origin::Watch);
+        }
+        if (_requests->TakeShare() && _levels->HasLevel()) {
+            Page::Share(Replay::Encode(_levels->TakeForRequest()));
+        }
+    }
     if (!_firstFrameDone) {
         _firstFrameDone = true;
         Page::FirstFrame();
     }
-    // The page keeps a history entry of its own while back is the game's.
-    const bool wanted = WouldTakeBack(_session->GetEngine());
+    // The page keeps a history entry of its own while back is the game's;
+    // a replay showing always takes it.
+    const bool wanted = _viewer || WouldTakeBack(_session->GetEngine());
     if (wanted != _backWanted) {
         _backWanted = wanted;
         Page::BackWanted(wanted);
@@ -137,6 +228,11 @@ void FrontEnd::Frame()
 
 int FrontEnd::Back()
 {
+    if (_viewer) {
+        CloseReplay();
+        _backWanted = WouldTakeBack(_session->GetEngine());
+        return _backWanted ? 1 : 2;
+    }
     Platform::Engine& engine = _session->GetEngine();
     if (!TakeBack(engine)) {
         return 0;
@@ -166,11 +262,17 @@ void FrontEnd::FollowCanvas()
     _ratio = ratio;
     const int pixelWidth = std::max(1, static_cast<int>(std::lround(width * ratio)));
     const int pixelHeight = std::max(1, static_cast<int>(std::lround(height * ratio)));
+    _pixelWidth = pixelWidth;
+    _pixelHeight = pixelHeight;
     emscripten_set_canvas_element_size(kCanvas, pixelWidth, pixelHeight);
     Platform::Input& input = _session->GetEngine().GetInput();
     input.SetScreenSize(pixelWidth, pixelHeight);
     _renderer->SetViewport(pixelWidth, pixelHeight);
     _pointer->SetCanvas(static_cast<float>(width), static_cast<float>(height), pixelWidth, pixelHeight);
+    if (_viewerPointer) {
+        _viewerPointer->SetCanvas(
+            static_cast<float>(width), static_cast<float>(height), pixelWidth, pixelHeight);
+    }
     Platform::ScreenInsets insets;
     Page::SafeAreaInsets(insets.left, insets.right, insets.top, insets.bottom);
     const auto scale = static_cast<float>(ratio);
@@ -184,7 +286,7 @@ void FrontEnd::FollowCanvas()
 void FrontEnd::Connect()
 {
     const auto touch = [](int type, const EmscriptenTouchEvent* event, void* self) -> EM_BOOL {
-        PointerTracker& pointer = *Self(self)->_pointer;
+        PointerTracker& pointer = Self(self)->Pointer();
         for (int i = 0; i < event->numTouches; ++i) {
             const EmscriptenTouchPoint& t = event->touches[i];
             if (!t.isChanged) {
@@ -218,7 +320,7 @@ void FrontEnd::Connect()
     // whole window, so a release outside the canvas still lets go.
     const auto mouse = [](int type, const EmscriptenMouseEvent* event, void* self) -> EM_BOOL {
         FrontEnd& front = *Self(self);
-        PointerTracker& pointer = *front._pointer;
+        PointerTracker& pointer = front.Pointer();
         const auto x = static_cast<float>(event->clientX - front._cssLeft);
         const auto y = static_cast<float>(event->clientY - front._cssTop);
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) {
@@ -239,9 +341,12 @@ void FrontEnd::Connect()
     const auto visibility = [](int, const EmscriptenVisibilityChangeEvent* event, void* self) -> EM_BOOL {
         FrontEnd& front = *Self(self);
         if (event->hidden) {
-            front._pointer->Release();
+            front.Pointer().Release();
         }
-        front._session->GetEngine().SetFocus(!event->hidden);
+        // A replay showing waits with the page; the game hears it once it is back.
+        if (!front._viewer) {
+            front._session->GetEngine().SetFocus(!event->hidden);
+        }
         return EM_FALSE;
     };
     emscripten_set_visibilitychange_callback(this, EM_TRUE, visibility);
@@ -249,15 +354,21 @@ void FrontEnd::Connect()
 
 const char* FrontEnd::LocateJson(const char* name)
 {
-    Platform::Engine& engine = _session->GetEngine();
+    // While a replay shows, what it shows: its controls, its game.
+    Platform::Engine& engine = _viewer ? _viewer->GetEngine() : _session->GetEngine();
     Platform::Object* object = Platform::Ui::FindByName(engine, name);
     auto* rect = object != nullptr ? object->GetComponent<Platform::RectTransform>() : nullptr;
     if (rect == nullptr || _ratio <= 0.0) {
         _state = "null";
         return _state.c_str();
     }
-    const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
-    const double height = engine.GetInput().ScreenHeight();
+    Platform::Vec2 centre = Platform::Ui::Centre(*rect);
+    if (_viewer) {
+        const Platform::Rect box = _viewer->Letterbox();
+        centre = {box.x + centre.x * box.width / static_cast<float>(_viewer->ScreenWidth()),
+            box.y + centre.y * box.height / static_cast<float>(_viewer->ScreenHeight())};
+    }
+    const double height = _pixelHeight;
     const nlohmann::ordered_json place
         = {{"x", _cssLeft + centre.x / _ratio}, {"y", _cssTop + (height - centre.y) / _ratio}};
     _state = place.dump();
@@ -277,7 +388,16 @@ const char* FrontEnd::HitJson(double x, double y)
 
 const char* FrontEnd::StateJson()
 {
-    _state = StateQuery(_session->GetEngine()).dump();
+    // While a replay shows, the game it plays, and where the replay is.
+    nlohmann::ordered_json state = StateQuery(_viewer ? _viewer->GetEngine() : _session->GetEngine());
+    if (_viewer) {
+        state["replay"] = {{"frame", _viewer->Position()}, {"frames", _viewer->Frames()},
+            {"playing", _viewer->Playing()}, {"speed", _viewer->Speed()},
+            {"shared", _viewer->GetOrigin() == Replay::ReplayViewer::Origin::Shared}};
+    } else {
+        state["replay"] = nullptr;
+    }
+    _state = state.dump();
     return _state.c_str();
 }
 

@@ -14,6 +14,11 @@
 
 #include "backends/common/session.h"
 #include "backends/gles/gles_renderer.h"
+#include "backends/gles/picture_target.h"
+#include "backends/replay/frame_clock.h"
+#include "backends/replay/level_recorder.h"
+#include "backends/replay/requests.h"
+#include "backends/replay/viewer.h"
 #include "backends/web/browser/page.h"
 #include "backends/web/pointer_tracker.h"
 #include "platform/log.h"
@@ -22,7 +27,8 @@ namespace Ornel::Backends::Web {
 
 class FrontEnd {
 public:
-    explicit FrontEnd(std::uint64_t seed);
+    // replay: a record from the page's address, shown before the game.
+    FrontEnd(std::uint64_t seed, std::string replay);
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -51,6 +57,11 @@ private:
     void Frame();
     void FollowCanvas();
     void Connect();
+    void Watch(Replay::Record record, Replay::ReplayViewer::Origin origin);
+    void WatchFrame(float delta);
+    void CloseReplay();
+    // Where the pointer goes: the replay viewer while one shows, else the game.
+    PointerTracker& Pointer() { return _viewer ? *_viewerPointer : *_pointer; }
 
     // The devices warn before the engine (and its log) exists.
     Platform::Log _deviceLog;
@@ -60,6 +71,15 @@ private:
     Gles::Renderer* _renderer = nullptr; // the session's
     std::unique_ptr<Session> _session;
     std::unique_ptr<PointerTracker> _pointer;
+    std::string _replay; // the address's record, until it has been read
+    std::unique_ptr<Replay::LevelRecorder> _levels;
+    std::unique_ptr<Replay::ReplayRequestsListener> _requests;
+    std::unique_ptr<Replay::ReplayViewer> _viewer; // while a replay shows
+    std::unique_ptr<PointerTracker> _viewerPointer;
+    Gles::PictureTarget _picture; // a replay of another screen size
+    Replay::FrameClock _clock;
+    int _pixelWidth = 1;
+    int _pixelHeight = 1;
     double _lastTime = 0.0;
     double _cssLeft = 0.0;
     double _cssTop = 0.0;

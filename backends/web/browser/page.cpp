@@ -91,6 +91,11 @@ EM_JS(void, ornel_back_wanted, (int wanted), {
     var page = window["ornelPage"];
     if (page && page["backWanted"]) page["backWanted"](wanted !== 0);
 });
+EM_JS(void, ornel_share, (const char* code), {
+    var page = window["ornelPage"];
+    if (page && page["share"]) page["share"](UTF8ToString(code));
+});
+
 // clang-format on
 
 namespace Ornel::Backends::Web {
@@ -196,6 +201,11 @@ void Publish(void* frontEnd)
 void BackWanted(bool wanted)
 {
     ornel_back_wanted(wanted ? 1 : 0);
+}
+
+void Share(const std::string& code)
+{
+    ornel_share(code.c_str());
 }
 
 } // namespace Page

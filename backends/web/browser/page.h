@@ -54,6 +54,9 @@ void Publish(void* frontEnd);
 // Whether the game takes the back gesture now, so the page keeps a history
 // entry of its own for it (only on a change).
 void BackWanted(bool wanted);
+// Puts a level's record in the page's address, as its fragment, and hands
+// the address to the phone's share sheet, or copies it where there is none.
+void Share(const std::string& code);
 } // namespace Page
 
 } // namespace Ornel::Backends::Web
