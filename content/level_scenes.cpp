@@ -80,6 +80,7 @@ constexpr float kJarDrop = 1.2f; // world units above the rim where bills appear
 constexpr float kJarScatter = 0.8f; // world units: bills appear within this of the drop point
 constexpr int kJarMaxBills = 300; // a full jar: later bills drop the oldest in again
 constexpr float kJarBillRadius = 0.12f; // world units: a bill's body
+constexpr float kJarBillSpin = 9.f; // radians per second a bill tumbles at as it drops
 const Vec3 kJarBillSize {0.36f, 0.04f, 0.18f}; // world units
 const Colour kJarGlass {0.62f, 0.86f, 1.f, 0.22f};
 const Colour kPaneGlass {0.35f, 0.7f, 1.f, 0.32f}; // a clear blue the road shows through
@@ -481,6 +482,7 @@ void BuildJar(Platform::Engine& engine, Platform::Object& parent)
     jar.spawnPoint = &drop.GetTransform();
     jar.radius = kJarScatter;
     jar.maxBills = kJarMaxBills;
+    jar.spin = kJarBillSpin;
     jar.billPrefab = Platform::Template("JarBill", [](Platform::Object& bill) {
         bill.GetTransform().SetLocalScale(kJarBillSize);
         auto& renderer = bill.AddComponent<Platform::MeshRenderer>();
@@ -490,6 +492,7 @@ void BuildJar(Platform::Engine& engine, Platform::Object& parent)
         body.radius = kJarBillRadius;
         body.bounciness = 0.1f;
         body.friction = 0.6f;
+        body.flatAxis = {0.f, 1.f, 0.f}; // the note's thin side: it comes to lie on its face
     });
 }
 

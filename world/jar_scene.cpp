@@ -1,10 +1,11 @@
 #include "world/jar_scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "level/level_manager.h"
 #include "platform/engine.h"
-#include "platform/rigidbody.h"
+#include "platform/visibility.h"
 
 namespace Ornel::World {
 
@@ -14,6 +15,7 @@ void JarScene::Start()
     if (maxBills > 0 && billPrefab && _spare.empty() && _bills.empty()) {
         _bills.reserve(static_cast<std::size_t>(maxBills));
         _spare.reserve(static_cast<std::size_t>(maxBills));
+        _resting.reserve(static_cast<std::size_t>(maxBills));
         const Platform::Transform* spawn = spawnPoint.Get();
         const Platform::Vec3 at = spawn != nullptr ? spawn->Position() : GetTransform().Position();
         // All shown at once before any is hidden: the engine's lists then
@@ -32,6 +34,7 @@ void JarScene::Start()
         // Shown in the order built.
         std::reverse(_spare.begin(), _spare.end());
     }
+    FindBounds();
     Listen();
 }
 
@@ -51,6 +54,94 @@ void JarScene::Listen()
     }
 }
 
+// The jar's solid sides and the sphere bills appear in, in the jar's own
+// space; bills that stay inside the jar stay inside these.
+void JarScene::FindBounds()
+{
+    const Platform::Transform& self = GetTransform();
+    Platform::Vec3 low(std::numeric_limits<float>::infinity());
+    Platform::Vec3 high(-std::numeric_limits<float>::infinity());
+    auto take = [&](const Platform::Vec3& world) {
+        const Platform::Vec3 local = self.InverseTransformPoint(world);
+        low = glm::min(low, local);
+        high = glm::max(high, local);
+    };
+    for (const Platform::StaticBox* box : GetObject().GetComponentsInChildren<Platform::StaticBox>()) {
+        const Platform::Transform& t = box->GetTransform();
+        for (int i = 0; i < 8; ++i) {
+            const Platform::Vec3 corner(
+                (i & 1) != 0 ? 0.5f : -0.5f, (i & 2) != 0 ? 0.5f : -0.5f, (i & 4) != 0 ? 0.5f : -0.5f);
+            take(t.TransformPoint(box->center + corner * box->size));
+        }
+    }
+    if (const Platform::Transform* spawn = spawnPoint.Get()) {
+        for (int i = 0; i < 8; ++i) {
+            const Platform::Vec3 corner((i & 1) != 0 ? radius : -radius, (i & 2) != 0 ? radius : -radius,
+                (i & 4) != 0 ? radius : -radius);
+            take(spawn->Position() + corner);
+        }
+    }
+    // Grown by a bill's own size, so one at the edge shows whole.
+    float bill = radius;
+    if (!_spare.empty() && _spare.back().Get() != nullptr) {
+        const Platform::Object& o = *_spare.back().Get();
+        const Platform::Vec3 size = glm::abs(o.GetTransform().LossyScale());
+        bill = std::max(size.x, std::max(size.y, size.z));
+        if (const auto* body = o.GetComponent<Platform::Rigidbody>()) {
+            bill = std::max(bill, body->radius);
+        }
+    }
+    low -= bill;
+    high += bill;
+    _bounded = low.x <= high.x;
+    if (_bounded) {
+        _low = low;
+        _high = high;
+    }
+}
+
+bool JarScene::Look()
+{
+    if (!_bounded) {
+        return true;
+    }
+    const Platform::Transform& self = GetTransform();
+    const Platform::Vec3 centre = self.TransformPoint(0.5f * (_low + _high));
+    const glm::mat3 turn = glm::mat3_cast(self.Rotation());
+    const glm::mat3 spread(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+    const Platform::Vec3 reach = spread * (glm::abs(self.LossyScale()) * (0.5f * (_high - _low)));
+    return Platform::MayBeSeen(GetEngine(), centre - reach, centre + reach);
+}
+
+void JarScene::Update()
+{
+    if (_bills.empty()) {
+        return;
+    }
+    const bool seen = Look();
+    if (seen == _inView) {
+        return;
+    }
+    _inView = seen;
+    if (seen) {
+        return;
+    }
+    // Out of view: what is still falling lies down at once.
+    _resting.clear();
+    for (const Platform::Ref<Platform::Transform>& bill : _bills) {
+        if (const Platform::Transform* t = bill.Get()) {
+            if (auto* body = t->GetObject().GetComponent<Platform::Rigidbody>();
+                body != nullptr && !body->IsSleeping()) {
+                _resting.push_back(body);
+            }
+        }
+    }
+    if (!_resting.empty()) {
+        GetEngine().Physics().Settle(_resting);
+        _resting.clear();
+    }
+}
+
 void JarScene::OnBill(std::int32_t billCount, std::int32_t addedAmount)
 {
     (void)billCount;
@@ -58,14 +149,35 @@ void JarScene::OnBill(std::int32_t billCount, std::int32_t addedAmount)
     if (spawn == nullptr || !billPrefab || addedAmount <= 0) {
         return;
     }
-    // Decoration: its scatter comes from the presentation generator, so a
-    // jar never changes how the game plays.
+    _inView = Look();
+    // Decoration: its scatter and spin come from the presentation generator,
+    // so a jar never changes how the game plays.
     Platform::Random& random = GetEngine().GetDrawables().PresentationRandom();
     const Platform::Vec3 centre = spawn->Position();
     const Platform::Quat rotation = spawn->Rotation();
+    _resting.clear();
     for (std::int32_t i = 0; i < addedAmount; ++i) {
         const Platform::Vec3 at = centre + random.InsideUnitSphere() * radius;
-        DropBill(at, rotation);
+        Platform::Object* bill = DropBill(at, rotation);
+        auto* body = bill != nullptr ? bill->GetComponent<Platform::Rigidbody>() : nullptr;
+        if (body == nullptr) {
+            continue;
+        }
+        if (spin > 0.f) {
+            // About any axis, at half to full speed: each one visibly tumbles.
+            const Platform::Vec3 about = random.InsideUnitSphere();
+            const float length = glm::length(about);
+            const float speed = spin * (0.5f + 0.5f * random.Value());
+            body->SetAngularVelocity(
+                length > 1e-3f ? about * (speed / length) : Platform::Vec3(0.f, speed, 0.f));
+        }
+        if (!_inView) {
+            _resting.push_back(body);
+        }
+    }
+    if (!_resting.empty()) {
+        GetEngine().Physics().Settle(_resting);
+        _resting.clear();
     }
 }
 
@@ -81,6 +193,8 @@ Platform::Object* JarScene::DropBill(const Platform::Vec3& at, const Platform::Q
         _oldest = (_oldest + 1) % _bills.size();
         bill.SetPositionAndRotation(at, rotation);
         if (auto* body = bill.GetObject().GetComponent<Platform::Rigidbody>()) {
+            // From rest, like a new one; waking it wakes what lay on it.
+            body->SetAngularVelocity(Platform::Vec3(0.f));
             body->SetVelocity(Platform::Vec3(0.f));
         }
         return &bill.GetObject();

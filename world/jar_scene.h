@@ -2,10 +2,17 @@
 // A decorative jar that fills with the level's prize: every time the level
 // manager adds bills, the same number of bill copies appear above the jar,
 // scattered a little, and tumble in under the physics of their template.
+//
+// The jar costs nothing while it cannot be seen: bills that arrive then, and
+// any still falling when it goes out of view, are laid at rest on the pile
+// at once instead of falling, so the jar shows its pile when it comes into
+// view. What it shows never changes how the game plays.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/object.h"
+#include "platform/rigidbody.h"
 #include "platform/template.h"
 
 namespace Ornel::World {
@@ -21,25 +28,40 @@ public:
     // Start, the copies are built hidden then, so a bill dropped in play
     // builds nothing.
     int maxBills = 0;
+    // Radians per second: each bill drops spinning about a random axis at
+    // half this to this, and tumbles as it falls (0: bills fall unturned).
+    float spin = 0.f;
 
     // Listens to the level manager's bills from the first frame on, and
     // again whenever it is shown anew.
     void Start() override;
     void OnEnable() override;
+    // Looks whether the jar can be seen; bills still falling when it goes
+    // out of view come to rest at once.
+    void Update() override;
 
     // Drops addedAmount bills in; billCount (the new total) is not used.
     void OnBill(std::int32_t billCount, std::int32_t addedAmount);
 
     // Bills the jar holds now.
     int BillCount() const { return static_cast<int>(_bills.size()); }
+    // Whether the jar could be seen when it last looked.
+    bool InView() const { return _inView; }
 
 private:
     void Listen();
+    void FindBounds();
+    bool Look();
     Platform::Object* DropBill(const Platform::Vec3& at, const Platform::Quat& rotation);
 
     std::vector<Platform::Ref<Platform::Transform>> _bills; // in the order received
     std::vector<Platform::Ref<Platform::Object>> _spare; // hidden copies, the next one to show last
+    std::vector<Platform::Rigidbody*> _resting; // scratch: bills to lay at rest
     std::size_t _oldest = 0; // next to recycle once maxBills is reached
+    // What the jar shows, in its own space: its solid sides and the drop point.
+    Platform::Vec3 _low {0.f}, _high {0.f};
+    bool _bounded = false;
+    bool _inView = true;
     bool _started = false;
 };
 
