@@ -185,19 +185,20 @@ struct FallingJar : ::testing::Test {
 
 TEST_F(FallingJar, PastItsLimitReusedBillsLeaveNoneHangingInTheAir)
 {
-    jar->maxBills = 40;
-    for (int burst = 0; burst < 4; ++burst) {
+    jar->maxBills = 60;
+    for (int burst = 0; burst < 6; ++burst) {
         level->AddBill(10);
         Simulate(0.5f);
     }
     Simulate(4.f);
-    // The oldest bills lie at the bottom: each one taken out from under the others.
-    for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(engine.Physics().AwakeCount(), 0);
+    // The oldest bills lie at the bottom: each one is taken out from under
+    // the others while they sleep.
+    for (int i = 0; i < 20; ++i) {
         level->AddBill(1);
-        Simulate(0.1f);
+        Simulate(2.f);
     }
-    Simulate(4.f);
-    EXPECT_EQ(jar->BillCount(), 40);
+    EXPECT_EQ(jar->BillCount(), 60);
     EXPECT_EQ(engine.Physics().AwakeCount(), 0);
     ExpectAllInsideAndSupported();
 }
