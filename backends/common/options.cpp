@@ -189,15 +189,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     }
     if (!options.replay.empty()) {
         // A replay is the record's own game, on a scratch store.
-        const char* clash = !options.input.empty() ? "--input"
-            : options.bot != "none"                ? "--bot"
-            : !options.prefs.empty()               ? "--prefs"
-            : !options.scene.empty()               ? "--scene"
-            : options.crowd >= 0                   ? "--crowd"
-            : options.screenGiven                  ? "--screen"
-            : !options.record.empty()              ? "--record"
-            : !options.share.empty()               ? "--share"
-                                                   : nullptr;
+        const char* clash = !options.input.empty()    ? "--input"
+            : options.bot != "none"                   ? "--bot"
+            : !options.prefs.empty()                  ? "--prefs"
+            : !options.scene.empty()                  ? "--scene"
+            : options.crowd >= 0                      ? "--crowd"
+            : options.screenGiven && options.headless ? "--screen" // a window's own size is its choice
+            : !options.record.empty()                 ? "--record"
+            : !options.share.empty()                  ? "--share"
+                                                      : nullptr;
         if (clash != nullptr) {
             error = std::string("--replay plays the record's own game on a store of its own; leave out ")
                 + clash;

@@ -272,4 +272,43 @@ TEST_F(WindowTest, ALongRecordingReplaysWholeWithTheCommandItPrints)
     EXPECT_EQ(Testing::Slurp(dir / "window.jsonl"), Testing::Slurp(dir / "replay.jsonl"));
 }
 
+// A recording names how its game began, so --replay plays it on a store of
+// its own to the same trace; the window shows a replay before the game.
+TEST_F(WindowTest, ARecordingReplaysOnAStoreOfItsOwnAndTheWindowShowsAReplay)
+{
+    Testing::TempDir dir(TestName());
+    {
+        std::ofstream(dir / "prefs.json") << R"({"CurrentLevelKey": 3, "WalletCoins": 75})";
+    }
+    const std::string command = "DISPLAY=" + _display.Name() + " " + ORNEL_BINARY
+        + " --seed 2 --frames 150 --screen 540x960 --prefs " + (dir / "prefs.json") + " --record "
+        + (dir / "played.txt") + " --trace " + (dir / "window.jsonl") + " > " + (dir / "window.out")
+        + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::Slurp(dir / "window.out");
+    const std::string stored = Testing::Slurp(dir / "prefs.json");
+
+    const auto replay = Testing::RunOrnel(
+        "--headless --replay " + (dir / "played.txt") + " --trace " + (dir / "replay.jsonl"));
+    ASSERT_EQ(replay.status, 0) << replay.out;
+    // All but the summary, which says where the store was: a file, and memory.
+    const auto game = [](const std::string& trace) { return trace.substr(0, trace.rfind("{\"frame\"")); };
+    const std::string window = Testing::Slurp(dir / "window.jsonl");
+    EXPECT_NE(window.find("\"Level 3\""), std::string::npos) << "the game began from its store";
+    EXPECT_EQ(game(window), game(Testing::Slurp(dir / "replay.jsonl")));
+    EXPECT_EQ(Testing::Slurp(dir / "prefs.json"), stored) << "the replay kept to a store of its own";
+
+    // A level's record, shown in the window: the replay's picture, then the game.
+    const auto level
+        = Testing::RunOrnel("--headless --bot careful --levels 1 --seed 2 --share " + (dir / "level.txt"));
+    ASSERT_EQ(level.status, 0) << level.out;
+    const auto shown = Testing::RunOrnel("--replay " + (dir / "level.txt") + " --screenshot "
+        + (dir / "replay.png") + " --frames 120 --screen 540x960");
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    Testing::Picture picture;
+    ASSERT_TRUE(picture.Load(dir / "replay.png"));
+    EXPECT_EQ(picture.width, 540);
+    EXPECT_EQ(picture.height, 960);
+    EXPECT_GT(picture.DistinctColours(200), 100) << "a blank or flat picture";
+}
+
 } // namespace
