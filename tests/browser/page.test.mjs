@@ -558,7 +558,12 @@ test("a level played on the page is watched, scrubbed and shared, and the addres
   await page.waitForFunction(() => window.sharedWith, null, { timeout: 5000 });
   const url = await page.evaluate(() => window.sharedWith.url);
   assert.match(url, /#r=[A-Za-z0-9_-]+$/);
-  assert.ok(url.length - url.indexOf("#r=") < 2048 + 3, `a level's address is short: ${url.length} characters`);
+  const record = url.length - url.indexOf("#r=") - 3;
+  assert.ok(record < 2048, `a level's record is short: ${record} characters`);
+  if (existsSync(figures)) {
+    const known = JSON.parse(readFileSync(figures, "utf8"));
+    writeFileSync(figures, JSON.stringify({ ...known, sharedRecordChars: record }) + "\n");
+  }
   assert.equal(page.url(), url, "the page's own address carries it too");
   assert.deepEqual(errors, []);
   await context.close();
