@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 // The font library's code is compiled here, private to this file.
@@ -11,30 +12,53 @@
 
 namespace Platform {
 namespace Detail {
-// The embedded face, generated from the font file at build time.
+// The embedded faces, generated from the font files at build time.
 extern const unsigned char kDefaultFont[];
 extern const std::size_t kDefaultFontSize;
+extern const unsigned char kTitleFont[];
+extern const std::size_t kTitleFontSize;
+extern const unsigned char kIconFont[];
+extern const std::size_t kIconFontSize;
 } // namespace Detail
 
 namespace {
 
-constexpr float kAtlasPixelHeight = 48.f; // large enough to stay sharp on a phone title
-constexpr int kAtlasWidth = 512;
-constexpr int kAtlasPadding = 2; // keeps neighbours out of a filtered sample
+constexpr float kAtlasPixelHeight = 48.f; // line height of the text faces in the atlas
+constexpr float kIconPixelHeight = 64.f; // an icon's em in the atlas: icons show larger than letters
+constexpr int kDistanceRange = 8; // atlas pixels the distance field reaches beyond an outline
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasPadding = 1; // keeps neighbours out of a filtered sample
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr int kFaceCount = 3;
 
-// What the game can show: ASCII, Latin-1 and the usual typographic marks.
-void AtlasCodepoints(std::vector<char32_t>& out)
+// What the text faces can show (font_charset.inc).
+void TextCodepoints(std::vector<char32_t>& out)
 {
-    for (char32_t c = 0x20; c <= 0x7E; ++c) {
-        out.push_back(c);
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    constexpr Range kRanges[] = {
+#define CHARS(first, last) {first, last},
+#include "platform/font_charset.inc"
+#undef CHARS
+    };
+    for (const Range& r : kRanges) {
+        for (char32_t c = r.first; c <= r.last; ++c) {
+            out.push_back(c);
+        }
     }
-    for (char32_t c = 0xA0; c <= 0xFF; ++c) {
-        out.push_back(c);
-    }
-    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0xFFFD}) {
-        out.push_back(c);
-    }
+}
+
+// What the icon face can show (ui_icons.inc).
+void IconCodepoints(std::vector<char32_t>& out)
+{
+    constexpr char32_t kIcons[] = {
+#define ICON(name, codepoint) codepoint,
+#include "platform/ui_icons.inc"
+#undef ICON
+    };
+    out.assign(std::begin(kIcons), std::end(kIcons));
 }
 
 bool IsSpace(char32_t c)
@@ -156,37 +180,94 @@ char32_t NextCodepoint(std::string_view text, std::size_t& at)
 
 // ---- font ------------------------------------------------------------------
 
-struct Font::Impl {
+const char* ToString(FontFace value)
+{
+    switch (value) {
+    case FontFace::Body:
+        return "Body";
+    case FontFace::Title:
+        return "Title";
+    case FontFace::Icons:
+        return "Icons";
+    }
+    return "Unknown";
+}
+
+namespace {
+
+// One embedded face and its glyphs' share of the atlas.
+struct Face {
     stbtt_fontinfo info {};
     bool valid = false;
     float unitsHigh = 1.f; // ascent minus descent, font units
     float ascent = 0.f; // font units
     float descent = 0.f; // font units, positive
     float lineGap = 0.f;
-    std::vector<char32_t> codepoints; // sorted, same order as atlas.glyphs
-    std::vector<int> glyphIndex; // the font's glyph per atlas entry
-    std::uint16_t fallback = 0;
-    mutable FontAtlas atlas;
-    mutable bool baked = false;
+    float pixelHeight = kAtlasPixelHeight; // its glyphs' size in the atlas
+    std::vector<char32_t> codepoints; // sorted, same order as its atlas glyphs
+    std::vector<int> glyphIndex; // the font's glyph per entry
+    std::vector<float> advances; // per entry, font units
+    std::uint16_t first = 0; // atlas index of its first entry
+    std::uint16_t fallback = 0; // atlas index shown for what it lacks
+    std::uint16_t ascii[128] = {};
+
+    static constexpr std::int16_t kUnknownKern = -32768;
+    mutable std::vector<std::int16_t> asciiKern = std::vector<std::int16_t>(95 * 95, kUnknownKern);
+
+    bool Open(const unsigned char* data, std::size_t size, const std::vector<char32_t>& wanted)
+    {
+        if (size < 12 || stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) {
+            return false;
+        }
+        int a = 0;
+        int d = 0;
+        int gap = 0;
+        stbtt_GetFontVMetrics(&info, &a, &d, &gap);
+        if (a - d <= 0) {
+            return false;
+        }
+        ascent = static_cast<float>(a);
+        descent = static_cast<float>(-d);
+        lineGap = static_cast<float>(gap);
+        unitsHigh = static_cast<float>(a - d);
+        // Keep only what the face can draw; the replacement mark (or '?')
+        // stands in for the rest.
+        std::vector<char32_t> sorted = wanted;
+        std::sort(sorted.begin(), sorted.end());
+        for (char32_t cp : sorted) {
+            const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+            if (glyph != 0 || cp == U' ') {
+                codepoints.push_back(cp);
+                glyphIndex.push_back(glyph);
+                int advance = 0;
+                int lsb = 0;
+                stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+                advances.push_back(static_cast<float>(advance));
+            }
+        }
+        valid = !codepoints.empty();
+        return valid;
+    }
+
+    // Entry of a character in this face, or -1.
+    int Local(char32_t cp) const
+    {
+        const auto it = std::lower_bound(codepoints.begin(), codepoints.end(), cp);
+        return it != codepoints.end() && *it == cp ? static_cast<int>(it - codepoints.begin()) : -1;
+    }
 
     // Caller units per font unit at that size.
     float Scale(float fontSize) const { return fontSize / unitsHigh; }
 
-    // The atlas entry of a character, the fallback's when there is none.
+    // The atlas index of a character, the fallback's when there is none.
     std::uint16_t Index(char32_t cp) const
     {
         if (cp < 128) {
             return ascii[cp];
         }
-        const auto it = std::lower_bound(codepoints.begin(), codepoints.end(), cp);
-        if (it != codepoints.end() && *it == cp) {
-            return static_cast<std::uint16_t>(it - codepoints.begin());
-        }
-        return fallback;
+        const int local = Local(cp);
+        return local >= 0 ? static_cast<std::uint16_t>(first + local) : fallback;
     }
-
-    // Pen advance, font units.
-    float Advance(char32_t cp) const { return advances[Index(cp)]; }
 
     // Kerning between two characters, font units. Pairs of printable ASCII
     // are looked up once and remembered: they are most of what is shown.
@@ -195,109 +276,122 @@ struct Font::Impl {
         if (a == 0) {
             return 0.f;
         }
+        const int la = Local(a);
+        const int lb = Local(b);
+        if (la < 0 || lb < 0) {
+            return 0.f;
+        }
         const bool printable = a >= 32 && a < 127 && b >= 32 && b < 127;
         if (!printable) {
-            return static_cast<float>(
-                stbtt_GetGlyphKernAdvance(&info, glyphIndex[Index(a)], glyphIndex[Index(b)]));
+            return static_cast<float>(stbtt_GetGlyphKernAdvance(
+                &info, glyphIndex[static_cast<std::size_t>(la)], glyphIndex[static_cast<std::size_t>(lb)]));
         }
         std::int16_t& known = asciiKern[(a - 32) * 95 + (b - 32)];
         if (known == kUnknownKern) {
-            known = static_cast<std::int16_t>(
-                stbtt_GetGlyphKernAdvance(&info, glyphIndex[Index(a)], glyphIndex[Index(b)]));
+            known = static_cast<std::int16_t>(stbtt_GetGlyphKernAdvance(
+                &info, glyphIndex[static_cast<std::size_t>(la)], glyphIndex[static_cast<std::size_t>(lb)]));
         }
         return static_cast<float>(known);
     }
+};
 
-    static constexpr std::int16_t kUnknownKern = -32768;
-    std::uint16_t ascii[128] = {};
-    std::vector<float> advances; // per atlas entry
-    mutable std::vector<std::int16_t> asciiKern = std::vector<std::int16_t>(95 * 95, kUnknownKern);
+} // namespace
+
+struct Font::Impl {
+    Face faces[kFaceCount];
+    int faceOf[kFaceCount] = {0, 0, 0}; // the face that serves each FontFace (a lacking one falls back)
+    std::vector<float> advances; // per atlas entry, font units of the face it belongs to
+    std::vector<const Face*> owner; // per atlas entry
+    std::vector<int> glyphOf; // per atlas entry: the font's glyph
+    mutable std::vector<std::uint8_t> wanted; // per atlas entry: asked for
+    mutable std::vector<std::uint8_t> baked; // per atlas entry: in the bitmap
+    mutable bool pending = false;
+    mutable FontAtlas atlas;
+    bool valid = false;
+
+    const Face& Of(FontFace face) const { return faces[faceOf[static_cast<int>(face)]]; }
+
+    // Pen advance of a character in face's font units; a stand-in from
+    // another face advances as it does there.
+    float AdvanceUnits(const Face& face, char32_t cp) const
+    {
+        const std::uint16_t index = face.Index(cp);
+        return advances[index] * (face.unitsHigh / owner[index]->unitsHigh);
+    }
+
+    void Want(std::uint16_t index) const
+    {
+        if (index < wanted.size() && wanted[index] == 0) {
+            wanted[index] = 1;
+            pending = pending || baked[index] == 0;
+        }
+    }
 };
 
 Font::Font()
     : _impl(std::make_unique<Impl>())
 {
     Impl& f = *_impl;
-    const unsigned char* data = Detail::kDefaultFont;
-    if (Detail::kDefaultFontSize < 12
-        || stbtt_InitFont(&f.info, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) {
+    std::vector<char32_t> text;
+    TextCodepoints(text);
+    std::vector<char32_t> icons;
+    IconCodepoints(icons);
+    Face& body = f.faces[static_cast<int>(FontFace::Body)];
+    Face& title = f.faces[static_cast<int>(FontFace::Title)];
+    Face& icon = f.faces[static_cast<int>(FontFace::Icons)];
+    if (!body.Open(Detail::kDefaultFont, Detail::kDefaultFontSize, text)) {
         return;
     }
-    int ascent = 0;
-    int descent = 0;
-    int lineGap = 0;
-    stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &lineGap);
-    if (ascent - descent <= 0) {
-        return;
-    }
-    f.ascent = static_cast<float>(ascent);
-    f.descent = static_cast<float>(-descent);
-    f.lineGap = static_cast<float>(lineGap);
-    f.unitsHigh = static_cast<float>(ascent - descent);
+    f.faceOf[static_cast<int>(FontFace::Title)] = title.Open(Detail::kTitleFont, Detail::kTitleFontSize, text)
+        ? static_cast<int>(FontFace::Title)
+        : 0;
+    f.faceOf[static_cast<int>(FontFace::Icons)]
+        = icon.Open(Detail::kIconFont, Detail::kIconFontSize, icons) ? static_cast<int>(FontFace::Icons) : 0;
+    icon.pixelHeight = kIconPixelHeight;
 
-    // Keep only what the face can draw; the replacement mark (or '?')
-    // stands in for the rest.
-    std::vector<char32_t> wanted;
-    AtlasCodepoints(wanted);
-    std::sort(wanted.begin(), wanted.end());
-    for (char32_t cp : wanted) {
-        const int glyph = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
-        if (glyph != 0 || cp == U' ') {
-            f.codepoints.push_back(cp);
-            f.glyphIndex.push_back(glyph);
-        }
-    }
-    if (f.codepoints.empty()) {
-        return;
-    }
-    for (char32_t cp : {kReplacement, char32_t(U'?')}) {
-        const auto it = std::lower_bound(f.codepoints.begin(), f.codepoints.end(), cp);
-        if (it != f.codepoints.end() && *it == cp) {
-            f.fallback = static_cast<std::uint16_t>(it - f.codepoints.begin());
-            break;
-        }
-    }
-
-    for (std::size_t i = 0; i < f.codepoints.size(); ++i) {
-        int advance = 0;
-        int lsb = 0;
-        stbtt_GetGlyphHMetrics(&f.info, f.glyphIndex[i], &advance, &lsb);
-        f.advances.push_back(static_cast<float>(advance));
-    }
-    for (char32_t c = 0; c < 128; ++c) {
-        const auto it = std::lower_bound(f.codepoints.begin(), f.codepoints.end(), c);
-        f.ascii[c] = it != f.codepoints.end() && *it == c
-            ? static_cast<std::uint16_t>(it - f.codepoints.begin())
-            : f.fallback;
-    }
-
-    // Places in the atlas: shelves left to right, top to bottom.
+    // Places in the atlas, face after face: shelves left to right, top to
+    // bottom. Each box carries the distance field's margin.
     FontAtlas& atlas = f.atlas;
     atlas.width = kAtlasWidth;
     atlas.pixelHeight = kAtlasPixelHeight;
-    const float scale = stbtt_ScaleForPixelHeight(&f.info, kAtlasPixelHeight);
+    atlas.distanceRange = static_cast<float>(kDistanceRange);
     int x = kAtlasPadding;
     int y = kAtlasPadding;
     int shelf = 0;
-    for (std::size_t i = 0; i < f.codepoints.size(); ++i) {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&f.info, f.glyphIndex[i], scale, scale, &x0, &y0, &x1, &y1);
-        AtlasGlyph g;
-        g.codepoint = f.codepoints[i];
-        g.width = std::max(x1 - x0, 0);
-        g.height = std::max(y1 - y0, 0);
-        g.left = static_cast<float>(x0);
-        g.bottom = static_cast<float>(-y1);
-        if (x + g.width + kAtlasPadding > kAtlasWidth) {
-            x = kAtlasPadding;
-            y += shelf + kAtlasPadding;
-            shelf = 0;
+    for (int k = 0; k < kFaceCount; ++k) {
+        Face& face = f.faces[k];
+        if (!face.valid) {
+            continue;
         }
-        g.x = x;
-        g.y = y;
-        x += g.width + kAtlasPadding;
-        shelf = std::max(shelf, g.height);
-        atlas.glyphs.push_back(g);
+        face.first = static_cast<std::uint16_t>(atlas.glyphs.size());
+        const float scale = stbtt_ScaleForPixelHeight(&face.info, face.pixelHeight);
+        for (std::size_t i = 0; i < face.codepoints.size(); ++i) {
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphBitmapBoxSubpixel(
+                &face.info, face.glyphIndex[i], scale, scale, 0.f, 0.f, &x0, &y0, &x1, &y1);
+            AtlasGlyph g;
+            g.codepoint = face.codepoints[i];
+            g.face = static_cast<FontFace>(k);
+            if (x1 > x0 && y1 > y0) {
+                g.width = x1 - x0 + 2 * kDistanceRange;
+                g.height = y1 - y0 + 2 * kDistanceRange;
+                g.left = static_cast<float>(x0 - kDistanceRange);
+                g.bottom = static_cast<float>(-(y1 + kDistanceRange));
+            }
+            if (x + g.width + kAtlasPadding > kAtlasWidth) {
+                x = kAtlasPadding;
+                y += shelf + kAtlasPadding;
+                shelf = 0;
+            }
+            g.x = x;
+            g.y = y;
+            x += g.width + kAtlasPadding;
+            shelf = std::max(shelf, g.height);
+            atlas.glyphs.push_back(g);
+            f.advances.push_back(face.advances[i]);
+            f.owner.push_back(&face);
+            f.glyphOf.push_back(face.glyphIndex[i]);
+        }
     }
     int height = 64;
     while (height < y + shelf + kAtlasPadding) {
@@ -310,6 +404,26 @@ Font::Font()
         g.uvMax = {static_cast<float>(g.x + g.width) / static_cast<float>(atlas.width),
             static_cast<float>(g.y + g.height) / static_cast<float>(atlas.height)};
     }
+    f.wanted.assign(atlas.glyphs.size(), 0);
+    f.baked.assign(atlas.glyphs.size(), 0);
+
+    // The stand-in for a missing character: the replacement mark, else '?',
+    // of the body face; a face's ASCII table points at its own glyphs.
+    std::uint16_t fallback = 0;
+    for (char32_t cp : {kReplacement, char32_t(U'?')}) {
+        const int local = body.Local(cp);
+        if (local >= 0) {
+            fallback = static_cast<std::uint16_t>(body.first + local);
+            break;
+        }
+    }
+    for (Face& face : f.faces) {
+        face.fallback = fallback;
+        for (char32_t c = 0; c < 128; ++c) {
+            const int local = face.valid ? face.Local(c) : -1;
+            face.ascii[c] = local >= 0 ? static_cast<std::uint16_t>(face.first + local) : fallback;
+        }
+    }
     f.valid = true;
 }
 
@@ -320,41 +434,46 @@ bool Font::Valid() const
     return _impl->valid;
 }
 
-float Font::Ascent(float fontSize) const
+float Font::Ascent(float fontSize, FontFace face) const
 {
-    return _impl->valid ? _impl->ascent * _impl->Scale(fontSize) : 0.f;
+    const Face& f = _impl->Of(face);
+    return _impl->valid ? f.ascent * f.Scale(fontSize) : 0.f;
 }
 
-float Font::Descent(float fontSize) const
+float Font::Descent(float fontSize, FontFace face) const
 {
-    return _impl->valid ? _impl->descent * _impl->Scale(fontSize) : 0.f;
+    const Face& f = _impl->Of(face);
+    return _impl->valid ? f.descent * f.Scale(fontSize) : 0.f;
 }
 
-float Font::Advance(char32_t codepoint, char32_t next, float fontSize) const
+float Font::Advance(char32_t codepoint, char32_t next, float fontSize, FontFace face) const
 {
     if (!_impl->valid) {
         return 0.f;
     }
-    return (_impl->Advance(codepoint) + _impl->Kern(next != 0 ? codepoint : 0, next))
-        * _impl->Scale(fontSize);
+    const Face& f = _impl->Of(face);
+    return (_impl->AdvanceUnits(f, codepoint) + f.Kern(next != 0 ? codepoint : 0, next)) * f.Scale(fontSize);
 }
 
-std::uint16_t Font::AtlasIndex(char32_t codepoint) const
+std::uint16_t Font::AtlasIndex(char32_t codepoint, FontFace face) const
 {
-    const Impl& f = *_impl;
-    const auto it = std::lower_bound(f.codepoints.begin(), f.codepoints.end(), codepoint);
-    if (it != f.codepoints.end() && *it == codepoint) {
-        return static_cast<std::uint16_t>(it - f.codepoints.begin());
-    }
-    return f.fallback;
+    const Face& f = _impl->Of(face);
+    const int local = f.valid ? f.Local(codepoint) : -1;
+    return local >= 0 ? static_cast<std::uint16_t>(f.first + local) : f.fallback;
 }
 
-Vec2 Font::Measure(std::string_view text, float fontSize) const
+void Font::Use(std::uint16_t atlasIndex) const
+{
+    _impl->Want(atlasIndex);
+}
+
+Vec2 Font::Measure(std::string_view text, float fontSize, FontFace face) const
 {
     if (!_impl->valid || !(fontSize > 0.f) || !std::isfinite(fontSize) || text.empty()) {
         return Vec2(0.f);
     }
-    const float scale = _impl->Scale(fontSize);
+    const Face& f = _impl->Of(face);
+    const float scale = f.Scale(fontSize);
     float widest = 0.f;
     float pen = 0.f;
     int lines = 1;
@@ -372,26 +491,26 @@ Vec2 Font::Measure(std::string_view text, float fontSize) const
             continue;
         }
         if (previous != 0) {
-            pen += _impl->Kern(previous, cp) * scale;
+            pen += f.Kern(previous, cp) * scale;
         }
-        pen += _impl->Advance(cp) * scale;
+        pen += _impl->AdvanceUnits(f, cp) * scale;
         previous = cp;
     }
     widest = std::max(widest, pen);
-    const float lineAdvance = (_impl->unitsHigh + _impl->lineGap) * scale;
+    const float lineAdvance = (f.unitsHigh + f.lineGap) * scale;
     return {widest, fontSize + static_cast<float>(lines - 1) * lineAdvance};
 }
 
 void Font::Layout(std::string_view text, const TextStyle& style, const Rect& area, TextLayout& out) const
 {
     out.Clear();
-    const Impl& f = *_impl;
+    const Impl& impl = *_impl;
     const float fontSize = style.fontSize;
-    if (!f.valid || !(fontSize > 0.f) || !std::isfinite(fontSize) || text.empty()) {
+    if (!impl.valid || !(fontSize > 0.f) || !std::isfinite(fontSize) || text.empty()) {
         return;
     }
+    const Face& f = impl.Of(style.face);
     const float scale = f.Scale(fontSize);
-    const float toLayout = fontSize / f.atlas.pixelHeight; // atlas pixels to layout units
     const float spacing = std::isfinite(style.lineSpacing) ? style.lineSpacing : 1.f;
     const float lineAdvance = (f.unitsHigh + f.lineGap) * scale * spacing;
     // A width of zero or less fits nothing: every character then stands on a line of its own.
@@ -406,6 +525,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
     float pendingSpace = 0.f; // spaces after the last word, placed only if a word follows
     char32_t pendingLast = 0;
 
+    auto advance = [&](char32_t cp) { return impl.AdvanceUnits(f, cp) * scale; };
     auto kern = [&](char32_t a, char32_t b) { return f.Kern(a, b) * scale; };
     auto finishLine = [&](std::uint32_t nextBegin, bool byWrap) {
         line.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - line.firstGlyph;
@@ -426,19 +546,22 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
     };
     auto place = [&](char32_t cp, std::size_t byte) {
         pen += kern(previous, cp);
-        const std::uint16_t index = AtlasIndex(cp);
-        const AtlasGlyph& g = f.atlas.glyphs[index];
+        const std::uint16_t index = f.Index(cp);
+        const AtlasGlyph& g = impl.atlas.glyphs[index];
         if (g.width > 0 && g.height > 0) {
+            // A stand-in from another face keeps that face's proportions.
+            const float k = fontSize / impl.owner[index]->pixelHeight;
             LaidGlyph laid;
-            laid.box = {pen + g.left * toLayout, g.bottom * toLayout, static_cast<float>(g.width) * toLayout,
-                static_cast<float>(g.height) * toLayout};
+            laid.box = {pen + g.left * k, g.bottom * k, static_cast<float>(g.width) * k,
+                static_cast<float>(g.height) * k};
             laid.uvMin = g.uvMin;
             laid.uvMax = g.uvMax;
             laid.atlasIndex = index;
             laid.byte = static_cast<std::uint32_t>(byte);
             out.glyphs.push_back(laid);
+            impl.Want(index);
         }
-        pen += f.Advance(cp) * scale;
+        pen += advance(cp);
         previous = cp;
     };
 
@@ -463,13 +586,13 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
                 }
                 continue;
             }
-            pendingSpace += kern(pendingLast != 0 ? pendingLast : previous, cp) + f.Advance(cp) * scale;
+            pendingSpace += kern(pendingLast != 0 ? pendingLast : previous, cp) + advance(cp);
             pendingLast = cp;
             continue;
         }
         // A word: up to the next space or line break.
         std::size_t wordEnd = at;
-        float wordWidth = f.Advance(cp) * scale;
+        float wordWidth = advance(cp);
         char32_t last = cp;
         while (wordEnd < text.size()) {
             std::size_t probe = wordEnd;
@@ -478,7 +601,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
                 break;
             }
             if (next != U'\r') {
-                wordWidth += kern(last, next) + f.Advance(next) * scale;
+                wordWidth += kern(last, next) + advance(next);
                 last = next;
             }
             wordEnd = probe;
@@ -500,7 +623,7 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
             if (c == U'\r') {
                 continue;
             }
-            const float width = kern(previous, c) + f.Advance(c) * scale;
+            const float width = kern(previous, c) + advance(c);
             if (hasContent && pen + width > maxWidth && wordWidth > maxWidth) {
                 line.end = static_cast<std::uint32_t>(charStart);
                 finishLine(static_cast<std::uint32_t>(charStart), true);
@@ -540,24 +663,46 @@ void Font::Layout(std::string_view text, const TextStyle& style, const Rect& are
 const FontAtlas& Font::Atlas() const
 {
     Impl& f = *_impl;
-    if (f.valid && !f.baked) {
-        f.baked = true;
-        FontAtlas& atlas = f.atlas;
+    if (!f.valid || !f.pending) {
+        return f.atlas;
+    }
+    f.pending = false;
+    FontAtlas& atlas = f.atlas;
+    if (atlas.pixels.empty()) {
         atlas.pixels.assign(
             static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height), 0);
-        const float scale = stbtt_ScaleForPixelHeight(&f.info, atlas.pixelHeight);
-        for (std::size_t i = 0; i < atlas.glyphs.size(); ++i) {
-            const AtlasGlyph& g = atlas.glyphs[i];
-            if (g.width <= 0 || g.height <= 0) {
-                continue;
-            }
-            unsigned char* at = atlas.pixels.data()
-                + static_cast<std::size_t>(g.y) * static_cast<std::size_t>(atlas.width)
-                + static_cast<std::size_t>(g.x);
-            stbtt_MakeGlyphBitmap(&f.info, at, g.width, g.height, atlas.width, scale, scale, f.glyphIndex[i]);
-        }
     }
-    return f.atlas;
+    constexpr float kPerPixel = static_cast<float>(FontAtlas::kEdge) / static_cast<float>(kDistanceRange);
+    for (std::size_t i = 0; i < atlas.glyphs.size(); ++i) {
+        const AtlasGlyph& g = atlas.glyphs[i];
+        if (f.wanted[i] == 0 || f.baked[i] != 0) {
+            continue;
+        }
+        f.baked[i] = 1;
+        if (g.width <= 0 || g.height <= 0) {
+            continue;
+        }
+        const Face& face = *f.owner[i];
+        const float scale = stbtt_ScaleForPixelHeight(&face.info, face.pixelHeight);
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* field = stbtt_GetGlyphSDF(&face.info, scale, f.glyphOf[i], kDistanceRange,
+            FontAtlas::kEdge, kPerPixel, &w, &h, &xoff, &yoff);
+        if (field == nullptr) {
+            continue;
+        }
+        // The field has the size its place was made for; copy what fits.
+        const int rows = std::min(h, g.height);
+        const int columns = std::min(w, g.width);
+        for (int row = 0; row < rows; ++row) {
+            std::copy_n(field + static_cast<std::size_t>(row) * static_cast<std::size_t>(w), columns,
+                atlas.pixels.data()
+                    + static_cast<std::size_t>(g.y + row) * static_cast<std::size_t>(atlas.width)
+                    + static_cast<std::size_t>(g.x));
+        }
+        stbtt_FreeSDF(field, nullptr);
+    }
+    ++atlas.revision;
+    return atlas;
 }
 
 } // namespace Platform

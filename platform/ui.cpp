@@ -90,19 +90,85 @@ UiPlacement CanvasPlacement(const Canvas& canvas)
     return ScreenPlacement(canvas.GetEngine(), canvas.ScaleFactor());
 }
 
-// Places rect inside the parent's placement.
-UiPlacement Place(const UiPlacement& parent, const RectTransform& rect)
+// The values that place an element: its own, or its landscape ones.
+struct RectValues {
+    Vec2 anchorMin;
+    Vec2 anchorMax;
+    Vec2 pivot;
+    Vec2 sizeDelta;
+    Vec2 anchoredPosition;
+};
+
+RectValues ValuesOf(const RectTransform& r)
+{
+    return {r.anchorMin, r.anchorMax, r.pivot, r.sizeDelta, r.anchoredPosition};
+}
+
+RectValues ValuesOf(const LandscapeLayout& l)
+{
+    return {l.anchorMin, l.anchorMax, l.pivot, l.sizeDelta, l.anchoredPosition};
+}
+
+// Places an element with those values inside the parent's placement; fit
+// scales it about its pivot, on top of its own scale.
+UiPlacement Place(const UiPlacement& parent, const RectTransform& rect, const RectValues& v, float fit = 1.f)
 {
     const Rect& pr = parent.local;
-    const Vec2 aMin = pr.Min() + rect.anchorMin * pr.Size();
-    const Vec2 aMax = pr.Min() + rect.anchorMax * pr.Size();
-    const Vec2 size = (aMax - aMin) + rect.sizeDelta;
-    const Vec2 pivotAt = aMin + (aMax - aMin) * rect.pivot + rect.anchoredPosition;
+    const Vec2 aMin = pr.Min() + v.anchorMin * pr.Size();
+    const Vec2 aMax = pr.Min() + v.anchorMax * pr.Size();
+    const Vec2 size = (aMax - aMin) + v.sizeDelta;
+    const Vec2 pivotAt = aMin + (aMax - aMin) * v.pivot + v.anchoredPosition;
     UiPlacement p;
     p.origin = parent.origin + parent.matrix * pivotAt;
-    p.matrix = parent.matrix * OwnMatrix(rect);
-    p.local = {-rect.pivot.x * size.x, -rect.pivot.y * size.y, size.x, size.y};
+    p.matrix = parent.matrix * (fit * OwnMatrix(rect));
+    p.local = {-v.pivot.x * size.x, -v.pivot.y * size.y, size.x, size.y};
     return p;
+}
+
+UiPlacement Place(const UiPlacement& parent, const RectTransform& rect)
+{
+    return Place(parent, rect, ValuesOf(rect));
+}
+
+// The uniform scale, at most 1, that fits a box of that size inside the
+// parent's with margin to spare on every side.
+float FitScale(Vec2 size, Vec2 parent, float margin)
+{
+    const Vec2 room = parent - Vec2(2.f * std::max(margin, 0.f));
+    float k = 1.f;
+    if (size.x > 0.f) {
+        k = std::min(k, room.x / size.x);
+    }
+    if (size.y > 0.f) {
+        k = std::min(k, room.y / size.y);
+    }
+    // Too little room (or NaN) still leaves something to see and touch.
+    return k > 0.05f ? k : 0.05f;
+}
+
+// An icon's code point as UTF-8, for laying it out as one glyph.
+std::string_view Utf8(char32_t cp, char (&buffer)[4])
+{
+    if (cp < 0x80) {
+        buffer[0] = static_cast<char>(cp);
+        return {buffer, 1};
+    }
+    if (cp < 0x800) {
+        buffer[0] = static_cast<char>(0xC0 | (cp >> 6));
+        buffer[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return {buffer, 2};
+    }
+    if (cp < 0x10000) {
+        buffer[0] = static_cast<char>(0xE0 | (cp >> 12));
+        buffer[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        buffer[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return {buffer, 3};
+    }
+    buffer[0] = static_cast<char>(0xF0 | (cp >> 18));
+    buffer[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    buffer[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    buffer[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return {buffer, 4};
 }
 
 // The placement of the object's layout space, walked up from the object:
@@ -234,6 +300,26 @@ struct PassGuard {
 
 } // namespace
 
+const char* ToString(ScreenMatchMode value)
+{
+    switch (value) {
+    case ScreenMatchMode::MatchWidthOrHeight:
+        return "MatchWidthOrHeight";
+    case ScreenMatchMode::ShorterSide:
+        return "ShorterSide";
+    }
+    return "Unknown";
+}
+
+void LandscapeLayout::CopyFrom(const RectTransform& rect)
+{
+    anchorMin = rect.anchorMin;
+    anchorMax = rect.anchorMax;
+    pivot = rect.pivot;
+    sizeDelta = rect.sizeDelta;
+    anchoredPosition = rect.anchoredPosition;
+}
+
 void AlphaGroup::OnEnable()
 {
     GetEngine().GetDrawables().AddAlphaGroup(GetObject());
@@ -252,6 +338,9 @@ float Canvas::ScaleFactor() const
     const float h = static_cast<float>(input.ScreenHeight());
     if (!(w > 0.f && h > 0.f && referenceResolution.x > 0.f && referenceResolution.y > 0.f)) {
         return 1.f;
+    }
+    if (screenMatchMode == ScreenMatchMode::ShorterSide) {
+        return std::min(w, h) / std::min(referenceResolution.x, referenceResolution.y);
     }
     // Blend in log space so that matching halfway treats doubling and
     // halving alike.
@@ -392,6 +481,7 @@ void Image::SetFillAmount(float amount)
 void TextLabel::Layout(TextLayout& out) const
 {
     TextStyle style;
+    style.face = face;
     style.fontSize = fontSize;
     style.alignment = alignment;
     style.lineSpacing = lineSpacing;
@@ -409,12 +499,14 @@ void TextLabel::Layout(TextLayout& out) const
 const TextLayout& TextLabel::WorldLayout(const Font& font) const
 {
     TextStyle style;
+    style.face = face;
     style.fontSize = fontSize;
     style.alignment = alignment;
     style.wrap = false;
     style.lineSpacing = lineSpacing;
-    const bool same = _worldLaid && _worldText == text && _worldStyle.fontSize == style.fontSize
-        && _worldStyle.alignment == style.alignment && _worldStyle.lineSpacing == style.lineSpacing;
+    const bool same = _worldLaid && _worldText == text && _worldStyle.face == style.face
+        && _worldStyle.fontSize == style.fontSize && _worldStyle.alignment == style.alignment
+        && _worldStyle.lineSpacing == style.lineSpacing;
     if (!same) {
         font.Layout(text, style, Rect {}, _worldLayout);
         _worldText = text;
@@ -427,6 +519,7 @@ const TextLayout& TextLabel::WorldLayout(const Font& font) const
 Vec2 TextLabel::PreferredSize() const
 {
     TextStyle style;
+    style.face = face;
     style.fontSize = fontSize;
     style.wrap = false;
     style.lineSpacing = lineSpacing;
@@ -617,6 +710,10 @@ void UiSystem::AddSubtree(Object& object, int parent, bool isRoot)
             _parts.push_back({PartKind::Layout, c});
         } else if (As<SafeAreaFitter>(c) != nullptr) {
             _parts.push_back({PartKind::SafeArea, c});
+        } else if (As<ShrinkToFit>(c) != nullptr) {
+            _parts.push_back({PartKind::Fit, c});
+        } else if (As<LandscapeLayout>(c) != nullptr) {
+            _parts.push_back({PartKind::Landscape, c});
         }
         if (As<Button>(c) != nullptr) {
             _parts.push_back({PartKind::Button, c});
@@ -675,6 +772,7 @@ void UiSystem::LayOut(Engine& engine)
     _screenWidth = input.ScreenWidth();
     _screenHeight = input.ScreenHeight();
     _safeArea = input.SafeArea();
+    const bool landscape = _screenWidth > _screenHeight;
     for (const Layer& layer : _layers) {
         const Object& root = layer.canvas->GetObject();
         const UiPlacement rootPlacement = CanvasPlacement(*layer.canvas);
@@ -685,6 +783,8 @@ void UiSystem::LayOut(Engine& engine)
             n.visible = (parent == nullptr || parent->visible) && n.object->ActiveSelf();
             GroupState groups;
             const Part* layout = nullptr;
+            const ShrinkToFit* fit = nullptr;
+            const LandscapeLayout* wide = nullptr;
             bool mask = false;
             for (std::uint32_t k = 0; k < n.partCount; ++k) {
                 const Part& part = _parts[n.firstPart + k];
@@ -700,6 +800,12 @@ void UiSystem::LayOut(Engine& engine)
                     break;
                 case PartKind::Layout:
                     layout = &part;
+                    break;
+                case PartKind::Fit:
+                    fit = static_cast<const ShrinkToFit*>(part.component);
+                    break;
+                case PartKind::Landscape:
+                    wide = landscape ? static_cast<const LandscapeLayout*>(part.component) : nullptr;
                     break;
                 case PartKind::SafeArea:
                     if (n.rect != nullptr && parent != nullptr) {
@@ -718,7 +824,19 @@ void UiSystem::LayOut(Engine& engine)
                 n.interactable = above.interactable && groups.interactable;
                 n.clipped = false;
             } else {
-                n.placed = n.rect != nullptr ? Place(parent->placed, *n.rect) : parent->placed;
+                if (n.rect != nullptr) {
+                    const RectValues values = wide != nullptr ? ValuesOf(*wide) : ValuesOf(*n.rect);
+                    n.placed = Place(parent->placed, *n.rect, values);
+                    if (fit != nullptr) {
+                        const float k
+                            = FitScale(n.placed.local.Size(), parent->placed.local.Size(), fit->margin);
+                        if (k < 1.f) {
+                            n.placed = Place(parent->placed, *n.rect, values, k);
+                        }
+                    }
+                } else {
+                    n.placed = parent->placed;
+                }
                 n.alpha = parent->alpha * groups.alpha;
                 n.blocks = parent->blocks && groups.blocksRaycasts;
                 n.interactable = parent->interactable && groups.interactable;
@@ -782,10 +900,22 @@ bool UiSystem::TakesPointers(const Node& node) const
     return false;
 }
 
-void UiSystem::AddText(
-    const Node& node, const TextLabel& label, Colour colour, int sortOrder, Ui::DrawList& out)
+const UiSystem::Press UiSystem::kNoPress {};
+
+void UiSystem::Press::Apply(Vec2 (&c)[4]) const
+{
+    if (scale != 1.f) {
+        for (Vec2& v : c) {
+            v = centre + (v - centre) * scale;
+        }
+    }
+}
+
+void UiSystem::AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press,
+    int sortOrder, Ui::DrawList& out)
 {
     TextStyle style;
+    style.face = label.face;
     style.fontSize = label.fontSize;
     style.alignment = label.alignment;
     style.wrap = label.wrap;
@@ -794,11 +924,14 @@ void UiSystem::AddText(
     Ui::DrawItem item;
     item.kind = Ui::DrawKind::Text;
     Corners(node.placed, node.placed.local, item.corners);
+    press.Apply(item.corners);
     item.rect = BoundsOf(item.corners);
     item.rotation = Degrees(node.placed.matrix);
     item.color = colour;
+    item.unitPixels = glm::length(node.placed.matrix[1]) * press.scale;
+    item.opacity = node.alpha;
     item.text = &label;
-    item.fontPixels = label.fontSize * glm::length(node.placed.matrix[1]);
+    item.fontPixels = label.fontSize * item.unitPixels;
     item.clipped = node.clipped;
     item.clip = node.clip;
     item.sortOrder = sortOrder;
@@ -806,6 +939,7 @@ void UiSystem::AddText(
     for (const LaidGlyph& g : _textScratch.glyphs) {
         Ui::DrawGlyph drawn;
         Corners(node.placed, g.box, drawn.corners);
+        press.Apply(drawn.corners);
         drawn.uvMin = g.uvMin;
         drawn.uvMax = g.uvMax;
         out.glyphs.push_back(drawn);
@@ -814,15 +948,87 @@ void UiSystem::AddText(
     out.items.push_back(item);
 }
 
+void UiSystem::AddIcon(
+    const Node& node, char32_t icon, const Press& press, Ui::DrawItem& item, Ui::DrawList& out)
+{
+    // The icon's em square, as large as the rectangle allows, centred.
+    const Rect& r = node.placed.local;
+    const float side = std::min(r.width, r.height);
+    const Rect square {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
+    TextStyle style;
+    style.face = FontFace::Icons;
+    style.fontSize = square.height;
+    style.wrap = false;
+    char bytes[4];
+    _font.Layout(Utf8(icon, bytes), style, square, _textScratch);
+    item.firstGlyph = static_cast<std::uint32_t>(out.glyphs.size());
+    for (const LaidGlyph& g : _textScratch.glyphs) {
+        Ui::DrawGlyph drawn;
+        Corners(node.placed, g.box, drawn.corners);
+        press.Apply(drawn.corners);
+        drawn.uvMin = g.uvMin;
+        drawn.uvMax = g.uvMax;
+        out.glyphs.push_back(drawn);
+    }
+    item.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - item.firstGlyph;
+}
+
+// The element a finger holds down, if it is a button that shows it.
+UiSystem::Press UiSystem::HeldButton(Engine& engine) const
+{
+    Press press;
+    const PointerSystem& pointers = engine.Pointers();
+    const Object* target = pointers.PressTarget();
+    if (!pointers.Pressed() || pointers.Dragging() || target == nullptr) {
+        return press;
+    }
+    for (std::size_t i = 0; i < _nodes.size(); ++i) {
+        const Node& n = _nodes[i];
+        if (n.object != target || !n.visible || n.rect == nullptr) {
+            continue;
+        }
+        for (std::uint32_t k = 0; k < n.partCount; ++k) {
+            const Part& part = _parts[n.firstPart + k];
+            if (part.kind != PartKind::Button || !part.component->IsActiveAndEnabled()) {
+                continue;
+            }
+            const auto* button = static_cast<const Button*>(part.component);
+            if (!(button->interactable && n.interactable)
+                || !Inside(n.placed, engine.GetInput().PointerPosition())) {
+                return press;
+            }
+            press.node = static_cast<int>(i);
+            press.scale = std::clamp(button->pressedScale, 0.f, 2.f);
+            press.tint = button->pressedTint;
+            Vec2 c[4];
+            Corners(n.placed, n.placed.local, c);
+            press.centre = (c[0] + c[2]) * 0.5f;
+            return press;
+        }
+        return press;
+    }
+    return press;
+}
+
 void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
 {
     EnsureLayout(engine);
     out.Clear();
     out.font = &_font;
+    const Press held = HeldButton(engine);
     for (const Layer& layer : _layers) {
         const int sortOrder = layer.canvas->sortOrder;
+        // The held button's subtree follows it in the node list.
+        std::uint32_t heldEnd = 0;
         for (std::uint32_t i = layer.begin; i < layer.end; ++i) {
             const Node& n = _nodes[i];
+            if (held.node >= 0 && static_cast<std::uint32_t>(held.node) == i) {
+                heldEnd = i + 1;
+                while (heldEnd < layer.end && _nodes[heldEnd].parent >= held.node) {
+                    ++heldEnd;
+                }
+            }
+            const Press& press = i < heldEnd ? held : kNoPress;
             if (!n.visible || (n.parent >= 0 && n.rect == nullptr)) {
                 continue;
             }
@@ -833,7 +1039,7 @@ void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
                     button = static_cast<const Button*>(part.component);
                 }
             }
-            const bool tinted = button != nullptr && !(button->interactable && n.interactable);
+            const bool pressable = button != nullptr && button->interactable && n.interactable;
             for (std::uint32_t k = 0; k < n.partCount; ++k) {
                 const Part& part = _parts[n.firstPart + k];
                 if (!part.component->IsActiveAndEnabled()) {
@@ -842,27 +1048,38 @@ void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
                 if (part.kind == PartKind::Image) {
                     const auto* image = static_cast<const Image*>(part.component);
                     Colour colour = Faded(image->color, n.alpha);
-                    if (tinted) {
-                        colour = Tinted(colour, button->disabledTint);
+                    if (button != nullptr) {
+                        colour = Tinted(colour, pressable ? button->normalTint : button->disabledTint);
                     }
-                    if (colour.a > 0.f) {
-                        Ui::DrawItem item;
-                        item.kind = Ui::DrawKind::Image;
-                        Corners(n.placed, n.placed.local, item.corners);
-                        item.rect = BoundsOf(item.corners);
-                        item.rotation = Degrees(n.placed.matrix);
-                        item.color = colour;
-                        item.image = image;
-                        item.clipped = n.clipped;
-                        item.clip = n.clip;
-                        item.sortOrder = sortOrder;
-                        out.items.push_back(item);
+                    colour = Tinted(colour, press.tint);
+                    if (colour.a <= 0.f) {
+                        continue;
                     }
+                    Ui::DrawItem item;
+                    item.kind = Ui::DrawKind::Image;
+                    Corners(n.placed, n.placed.local, item.corners);
+                    press.Apply(item.corners);
+                    item.rect = BoundsOf(item.corners);
+                    item.rotation = Degrees(n.placed.matrix);
+                    item.color = colour;
+                    item.unitPixels = glm::length(n.placed.matrix[1]) * press.scale;
+                    item.opacity = n.alpha;
+                    item.image = image;
+                    item.clipped = n.clipped;
+                    item.clip = n.clip;
+                    item.sortOrder = sortOrder;
+                    if (!image->sprite.empty()) {
+                        item.picture = _pictures.Find(image->sprite);
+                        if (item.picture != nullptr && item.picture->kind == Picture::Kind::Icon) {
+                            AddIcon(n, item.picture->icon, press, item, out);
+                        }
+                    }
+                    out.items.push_back(item);
                 } else if (part.kind == PartKind::Text) {
                     const auto* label = static_cast<const TextLabel*>(part.component);
-                    const Colour colour = Faded(label->color, n.alpha);
+                    const Colour colour = Tinted(Faded(label->color, n.alpha), press.tint);
                     if (!label->inWorld && colour.a > 0.f && !label->text.empty()) {
-                        AddText(n, *label, colour, sortOrder, out);
+                        AddText(n, *label, colour, press, sortOrder, out);
                     }
                 }
             }

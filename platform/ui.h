@@ -38,6 +38,7 @@
 #include "platform/object.h"
 #include "platform/pointer.h"
 #include "platform/tween.h"
+#include "platform/ui_pictures.h"
 
 namespace Platform {
 
@@ -52,11 +53,23 @@ struct UiPlacement {
 };
 } // namespace Detail
 
+// How a canvas turns UI units into screen pixels.
+enum class ScreenMatchMode : int32_t {
+    // Width and height blended by matchWidthOrHeight.
+    MatchWidthOrHeight,
+    // The screen's shorter side shows the reference's shorter side: a
+    // portrait phone matches its width, a landscape one or a wide window
+    // its height, so a thumb-sized button stays thumb-sized either way.
+    ShorterSide,
+};
+const char* ToString(ScreenMatchMode value);
+
 // Root of a screen hierarchy. Its rectangle is the whole screen; nested
 // canvases start a layout root and a drawing layer of their own.
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution {1080.f, 1920.f}; // UI units the layout is designed for
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.f; // 0: scale with the screen's width, 1: with its height
     int sortOrder = 0; // higher draws over lower, and takes pointers first
 
@@ -118,14 +131,20 @@ private:
 enum class FillMethod : int32_t { Horizontal, Vertical, Radial360 };
 const char* ToString(FillMethod value);
 
-// A picture (or a plain rectangle) tinted with a colour, cut to its fill amount.
+// A picture (or a plain rectangle) tinted with a colour, cut to its fill
+// amount. A rectangle may have round corners and a soft shadow under it.
 class Image final : public Component {
 public:
-    std::string sprite; // picture name; empty: a plain rectangle
+    std::string sprite; // picture name (ui_pictures.h); empty: a plain rectangle
     Colour color; // tint and opacity, white by default
     bool raycastTarget = true; // takes pointers
     FillMethod fillMethod
         = FillMethod::Horizontal; // how a partial fill cuts the picture (from left, bottom, top)
+    bool preserveAspect
+        = true; // a model picture keeps its shape, as large as fits, centred (an icon always does)
+    float cornerRadius = 0.f; // UI units; half the shorter side makes a pill or a disc
+    float shadow = 0.f; // UI units of blur of a shadow cast a little below; 0: none
+    Colour shadowColor {0.f, 0.f, 0.f, 0.35f}; // also scaled by the element's opacity
 
     // Shown part, 0 to 1; writes are clamped.
     float FillAmount() const { return _fillAmount; }
@@ -155,7 +174,14 @@ class TextLabel final : public Component {
 public:
     std::string text; // UTF-8
     Colour color; // white by default
+    FontFace face = FontFace::Body; // Title for titles and big numbers
     float fontSize = 36.f; // line height: UI units on screen, world units in the world
+    float outlineWidth = 0.f; // own units of outline around the letters; 0: none (at most fontSize / 6)
+    Colour outlineColor {0.f, 0.f, 0.f, 0.75f}; // also scaled by the label's opacity
+    // World labels: fully shown up to fadeNear world units from the camera,
+    // gone from fadeFar on; both 0: never faded.
+    float fadeNear = 0.f;
+    float fadeFar = 0.f;
     TextAlignment alignment = TextAlignment::Centre; // within the rectangle, or around the world point
     bool wrap = true; // on screen: break lines at the rectangle's width (a world label never wraps)
     float lineSpacing = 1.f; // multiplies the distance between lines
@@ -184,11 +210,15 @@ private:
 };
 
 // A pressable element: a tap on it raises onClick while it is interactable
-// and no alpha group above it says otherwise.
+// and no alpha group above it says otherwise. While a finger holds it, it
+// and everything on it are drawn a little smaller and darker.
 class Button final : public Component, public IPointerClickHandler {
 public:
     bool interactable = true; // the pressable flag
+    Colour normalTint = Colour::White(); // multiplies the own image's colour while pressable
     Colour disabledTint {0.78f, 0.78f, 0.78f, 0.5f}; // multiplies the own image's colour while not pressable
+    Colour pressedTint {0.82f, 0.82f, 0.82f, 1.f}; // multiplies every colour on it while held
+    float pressedScale = 0.94f; // of its size while held, about its centre
     Event<> onClick;
 
     // Own flag and every live alpha group above allow a press.
@@ -288,6 +318,31 @@ public:
     void Grid(int childCount, float innerWidth, int& columns, int& rows) const;
 };
 
+// Shrinks its element uniformly, about its pivot, when it would not fit
+// inside its parent's rectangle with margin UI units to spare on each side;
+// never enlarges it. The object's own scale is left alone (animations may
+// own it): the fit multiplies with it. For cards that must fit any screen.
+class ShrinkToFit final : public Component {
+public:
+    float margin = 0.f; // UI units of the parent kept free on every side
+};
+
+// Another place for its element while the screen is wider than tall (a
+// landscape phone, a desktop window): these values replace the
+// RectTransform's own, which hold in portrait. The RectTransform is not
+// written, so whatever animates it in portrait still does.
+class LandscapeLayout final : public Component {
+public:
+    Vec2 anchorMin {0.5f, 0.5f};
+    Vec2 anchorMax {0.5f, 0.5f};
+    Vec2 pivot {0.5f, 0.5f};
+    Vec2 sizeDelta {100.f, 100.f};
+    Vec2 anchoredPosition {0.f, 0.f};
+
+    // Starts from the element's own values: change only what differs.
+    void CopyFrom(const RectTransform& rect);
+};
+
 // Keeps a full-screen panel inside the screen's safe area (clear of a
 // phone's notch and rounded corners): during each layout it sets its
 // element's anchors to the safe area, seen from the parent's rectangle,
@@ -318,11 +373,15 @@ struct DrawItem {
     Rect rect; // screen pixels: the smallest rectangle around the element
     Vec2 corners[4]; // the element's own corners on screen: bottom left, bottom right, top right, top left
     float rotation = 0.f; // degrees, anticlockwise on screen, about the element's pivot
-    Colour color; // own colour times the alpha groups' (and a disabled tint)
-    const Image* image = nullptr; // for images: sprite, fill
-    const TextLabel* text = nullptr; // for texts: string, alignment
+    Colour color; // own colour times the alpha groups' (and a disabled, normal or pressed tint)
+    float unitPixels = 1.f; // screen pixels per UI unit of the element (its scale included)
+    float opacity = 1.f; // the alpha groups' product, for shadows and outlines
+    const Image* image = nullptr; // for images: sprite, fill, corners, shadow
+    const Picture* picture = nullptr; // for images: what the sprite names; none for a plain rectangle
+    const TextLabel* text = nullptr; // for texts: string, alignment, outline
     float fontPixels = 0.f; // for texts: line height on screen
-    std::uint32_t firstGlyph = 0; // for texts: the glyphs in DrawList::glyphs
+    // For texts, and for images showing an icon: the glyphs in DrawList::glyphs.
+    std::uint32_t firstGlyph = 0;
     std::uint32_t glyphCount = 0;
     bool clipped = false; // a mask above cuts the element
     Rect clip; // for clipped items: only this screen rectangle shows
@@ -331,7 +390,7 @@ struct DrawItem {
 
 // A label placed in the world.
 struct WorldText {
-    const TextLabel* text = nullptr;
+    const TextLabel* text = nullptr; // its fade distances and outline too
     Vec3 position {0.f};
     Quat rotation {1.f, 0.f, 0.f, 0.f};
     Vec3 scale {1.f};
@@ -396,6 +455,9 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     const Font& GetFont() const { return _font; }
+    // The pictures images show by sprite name.
+    PictureLibrary& Pictures() { return _pictures; }
+    const PictureLibrary& Pictures() const { return _pictures; }
 
     // Engine side: the hierarchy under a canvas may have changed.
     void MarkStructureDirty()
@@ -417,7 +479,18 @@ public:
     Object* Raycast(Engine& engine, Vec2 screenPoint);
 
 private:
-    enum class PartKind : std::uint8_t { Image, Text, Button, Group, Mask, Layout, SafeArea, Handler };
+    enum class PartKind : std::uint8_t {
+        Image,
+        Text,
+        Button,
+        Group,
+        Mask,
+        Layout,
+        SafeArea,
+        Handler,
+        Fit,
+        Landscape
+    };
     struct Part {
         PartKind kind;
         Component* component;
@@ -444,13 +517,27 @@ private:
         std::uint32_t end = 0;
     };
 
+    // The pressed look of a held button and everything on it.
+    struct Press {
+        int node = -1; // the button's node; -1: nothing held
+        Vec2 centre {0.f}; // screen pixels
+        float scale = 1.f;
+        Colour tint = Colour::White();
+        void Apply(Vec2 (&corners)[4]) const;
+    };
+    static const Press kNoPress;
+
     void RebuildStructure();
     void AddSubtree(Object& object, int parent, bool isRoot);
     void LayOut(Engine& engine);
     bool TakesPointers(const Node& node) const;
-    void AddText(const Node& node, const TextLabel& label, Colour colour, int sortOrder, Ui::DrawList& out);
+    Press HeldButton(Engine& engine) const;
+    void AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press, int sortOrder,
+        Ui::DrawList& out);
+    void AddIcon(const Node& node, char32_t icon, const Press& press, Ui::DrawItem& item, Ui::DrawList& out);
 
     Font _font;
+    PictureLibrary _pictures;
     std::vector<Node> _nodes;
     std::vector<Part> _parts;
     std::vector<Layer> _layers; // in drawing order

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang-format pkg-config
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  fonts-quicksand fonts-material-design-icons-iconfont python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libopenal-dev
   xvfb libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libx11-dev libxtst-dev

@@ -214,39 +214,82 @@ TEST_F(Text, CharactersTheFontCannotShowUseTheFallbackGlyph)
     EXPECT_EQ(layout.glyphs[0].atlasIndex, fallback);
 }
 
-TEST_F(Text, TheAtlasHoldsEveryGlyphOnceWithItsCoverage)
+// Ink of one atlas glyph: the texels inside its outline.
+int Ink(const FontAtlas& atlas, const AtlasGlyph& a)
 {
-    const FontAtlas& atlas = font.Atlas();
-    ASSERT_EQ(atlas.pixels.size(), static_cast<std::size_t>(atlas.width * atlas.height));
-    // Glyph places do not overlap, and each visible glyph has ink.
-    for (std::size_t i = 0; i < atlas.glyphs.size(); ++i) {
-        const AtlasGlyph& a = atlas.glyphs[i];
-        ASSERT_LE(a.x + a.width, atlas.width);
-        ASSERT_LE(a.y + a.height, atlas.height);
-        for (std::size_t k = i + 1; k < atlas.glyphs.size(); ++k) {
-            const AtlasGlyph& b = atlas.glyphs[k];
+    int ink = 0;
+    if (atlas.pixels.empty()) {
+        return 0;
+    }
+    for (int y = a.y; y < a.y + a.height; ++y) {
+        for (int x = a.x; x < a.x + a.width; ++x) {
+            ink += atlas.pixels[static_cast<std::size_t>(y * atlas.width + x)] >= FontAtlas::kEdge ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+TEST_F(Text, TheAtlasHoldsEveryGlyphOnceAndBakesWhatIsShown)
+{
+    const FontAtlas& places = font.Atlas();
+    // Glyph places do not overlap, whatever has been baked.
+    for (std::size_t i = 0; i < places.glyphs.size(); ++i) {
+        const AtlasGlyph& a = places.glyphs[i];
+        ASSERT_LE(a.x + a.width, places.width);
+        ASSERT_LE(a.y + a.height, places.height);
+        for (std::size_t k = i + 1; k < places.glyphs.size(); ++k) {
+            const AtlasGlyph& b = places.glyphs[k];
             const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y
                 || b.y + b.height <= a.y;
             ASSERT_TRUE(apart) << "glyphs " << i << " and " << k;
         }
-        if (a.width > 0 && a.height > 0) {
-            int ink = 0;
-            for (int y = a.y; y < a.y + a.height; ++y) {
-                for (int x = a.x; x < a.x + a.width; ++x) {
-                    ink += atlas.pixels[static_cast<std::size_t>(y * atlas.width + x)] > 0 ? 1 : 0;
-                }
-            }
-            EXPECT_GT(ink, 0) << "glyph " << i << " (U+" << std::hex << static_cast<unsigned>(a.codepoint)
-                              << ")";
-        }
     }
-    // A laid glyph carries its place in the atlas.
+
+    // A laid glyph carries its place in the atlas and is baked at the next
+    // look; what was never shown is not.
+    const std::uint32_t before = font.Atlas().revision;
     font.Layout("A", TextStyle {}, {0, 0, 100, 100}, layout);
     ASSERT_EQ(layout.glyphs.size(), 1u);
+    const FontAtlas& atlas = font.Atlas();
+    EXPECT_GT(atlas.revision, before);
+    ASSERT_EQ(atlas.pixels.size(), static_cast<std::size_t>(atlas.width * atlas.height));
     const AtlasGlyph& a = atlas.glyphs[layout.glyphs[0].atlasIndex];
     EXPECT_EQ(a.codepoint, U'A');
     EXPECT_EQ(layout.glyphs[0].uvMin, a.uvMin);
     EXPECT_EQ(layout.glyphs[0].uvMax, a.uvMax);
+    EXPECT_GT(Ink(atlas, a), 0);
+    EXPECT_EQ(Ink(atlas, atlas.glyphs[font.AtlasIndex(U'Z')]), 0);
+    EXPECT_EQ(font.Atlas().revision, atlas.revision); // nothing new: nothing baked again
+
+    // Every glyph of every face, once shown, has ink inside its outline.
+    for (std::size_t i = 0; i < atlas.glyphs.size(); ++i) {
+        font.Use(static_cast<std::uint16_t>(i));
+    }
+    font.Atlas();
+    for (std::size_t i = 0; i < atlas.glyphs.size(); ++i) {
+        const AtlasGlyph& g = atlas.glyphs[i];
+        if (g.width > 0 && g.height > 0) {
+            EXPECT_GT(Ink(atlas, g), 0)
+                << ToString(g.face) << " U+" << std::hex << static_cast<unsigned>(g.codepoint);
+        }
+    }
+}
+
+TEST_F(Text, EachFaceMeasuresWithItsOwnMetricsAndTheIconsAreThere)
+{
+    // Titles are set in a face of their own; an icon is one glyph an em wide.
+    EXPECT_NE(font.Measure("Ornel", 60.f, FontFace::Title).x, font.Measure("Ornel", 60.f).x);
+    EXPECT_NEAR(font.Ascent(60.f, FontFace::Title) + font.Descent(60.f, FontFace::Title), 60.f, 1e-3f);
+    const std::uint16_t fallback = font.AtlasIndex(0xFFFD);
+    for (const char32_t icon : {char32_t(0xE8B8), char32_t(0xE034), char32_t(0xE5CD)}) {
+        const std::uint16_t index = font.AtlasIndex(icon, FontFace::Icons);
+        EXPECT_NE(index, fallback);
+        EXPECT_EQ(font.Atlas().glyphs[index].face, FontFace::Icons);
+    }
+    EXPECT_NEAR(font.Advance(0xE8B8, 0, 48.f, FontFace::Icons), 48.f, 1e-3f);
+    // A character a face lacks shows the body face's stand-in.
+    EXPECT_EQ(font.AtlasIndex(0x4E2D, FontFace::Title), fallback);
+    EXPECT_EQ(font.AtlasIndex(U'A', FontFace::Icons), fallback);
 }
 
 } // namespace

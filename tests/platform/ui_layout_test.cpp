@@ -325,15 +325,18 @@ TEST_F(UiLayout, LabelsCarryTheirGlyphsColourAndWrapping)
     EXPECT_FLOAT_EQ(item.fontPixels, 20.f);
     EXPECT_EQ(item.glyphCount, 22u); // the characters that are not spaces
     EXPECT_EQ(list.font, &engine.GetUi().GetFont());
-    // Every glyph lies inside the label's screen rectangle (50..250 x 50..200).
+    // Every glyph lies inside the label's screen rectangle (50..250 x
+    // 50..200), but for the distance field's margin around its quad.
+    const FontAtlas& atlas = list.font->Atlas();
+    const float margin = atlas.distanceRange * item.fontPixels / atlas.pixelHeight;
     float lowest = 1e9f;
     for (std::uint32_t i = 0; i < item.glyphCount; ++i) {
         const Ui::DrawGlyph& g = list.glyphs[item.firstGlyph + i];
         for (const Vec2& corner : g.corners) {
-            EXPECT_GE(corner.x, 49.f);
-            EXPECT_LE(corner.x, 251.f);
-            EXPECT_LE(corner.y, 200.f);
-            lowest = std::min(lowest, corner.y);
+            EXPECT_GE(corner.x, 49.f - margin);
+            EXPECT_LE(corner.x, 251.f + margin);
+            EXPECT_LE(corner.y, 200.f + margin);
+            lowest = std::min(lowest, corner.y + margin);
         }
     }
     // Wrapped onto two lines: the lowest ink is below the first line.
@@ -425,6 +428,145 @@ TEST_F(UiLayout, AnElementUnderNoLiveCanvasIsStillMeasured)
 }
 
 // ---- input ------------------------------------------------------------------------------
+
+// ---- every screen size, pressed buttons, icons ------------------------------------
+
+TEST_F(UiLayout, ACardShrinksToFitItsParentWithItsMarginAndNeverGrows)
+{
+    // A square 1080x1080 screen, one pixel per unit; cards in the middle with 40 units kept free.
+    engine.GetInput().SetScreenSize(1080, 1080);
+    struct Case {
+        const char* name;
+        Vec2 size;
+        float ownScale; // an opening animation's
+        Rect expected;
+    } cases[] = {
+        {"fits: left alone", {800, 600}, 1.f, {140, 240, 800, 600}},
+        {"too tall: shrunk to the height", {880, 1600}, 1.f, {265, 40, 550, 1000}},
+        {"too wide: shrunk to the width", {1600, 500}, 1.f, {40, 383.75f, 1000, 312.5f}},
+        {"its own scale multiplies with the fit", {880, 1600}, 0.5f, {402.5f, 290, 275, 500}},
+    };
+    for (const Case& c : cases) {
+        Object& card = engine.CreateObject("Card", canvas);
+        auto& rect = card.AddComponent<RectTransform>();
+        rect.sizeDelta = c.size;
+        card.AddComponent<Image>();
+        card.AddComponent<ShrinkToFit>().margin = 40.f;
+        card.GetTransform().SetLocalScale(Vec3(c.ownScale));
+        EXPECT_TRUE(Near(ScreenOf(card), c.expected)) << c.name << ": " << Show(ScreenOf(card));
+        // Pointers meet the card where it is drawn.
+        EXPECT_EQ(HitName(c.expected.Centre()), "Card") << c.name;
+        EXPECT_EQ(HitName({c.expected.x - 2.f, c.expected.Centre().y}), "none") << c.name;
+        EXPECT_EQ(rect.sizeDelta, c.size) << c.name; // the designed size is kept
+        engine.Destroy(card);
+        engine.Frame(kStep);
+    }
+}
+
+TEST_F(UiLayout, ALandscapeLayoutPlacesItsElementWhileTheScreenIsWide)
+{
+    canvas->GetComponent<Canvas>()->screenMatchMode = ScreenMatchMode::ShorterSide;
+    Object& button = engine.CreateObject("Next", canvas);
+    auto& rect = button.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.f};
+    rect.sizeDelta = {600, 150};
+    rect.anchoredPosition = {0, 100};
+    auto& wide = button.AddComponent<LandscapeLayout>();
+    wide.CopyFrom(rect);
+    wide.anchorMin = wide.anchorMax = {1.f, 0.5f};
+    wide.sizeDelta = {400, 150};
+    wide.anchoredPosition = {-250, 0};
+
+    const Rect portrait {240, 25, 600, 150};
+    EXPECT_TRUE(Near(ScreenOf(button), portrait)) << Show(ScreenOf(button));
+    engine.GetInput().SetScreenSize(1920, 1080); // turned: one pixel per unit still
+    EXPECT_TRUE(Near(ScreenOf(button), {1470, 465, 400, 150})) << Show(ScreenOf(button));
+    EXPECT_EQ(rect.anchoredPosition, Vec2(0, 100)); // its own values are not written
+    engine.GetInput().SetScreenSize(1080, 1920);
+    EXPECT_TRUE(Near(ScreenOf(button), portrait)) << Show(ScreenOf(button));
+    wide.SetEnabled(false); // a disabled one changes nothing
+    engine.GetInput().SetScreenSize(1920, 1080);
+    EXPECT_TRUE(Near(ScreenOf(button), {660, 25, 600, 150})) << Show(ScreenOf(button));
+}
+
+TEST_F(UiLayout, AHeldButtonIsDrawnSmallerAndDarkerWithWhatIsOnIt)
+{
+    Image& face = Picture("Button", {100, 100, 200, 100});
+    Button& button = face.GetObject().AddComponent<Button>();
+    Picture("Icon", {50, 25, 100, 50}, &face.GetObject()).raycastTarget = false;
+    Picture("Plain", {600, 100, 200, 100}); // takes pointers, is no button
+    Ui::DrawList list;
+    auto frame = [&](PointerAction::Kind kind, Vec2 at) {
+        engine.GetInput().PushPointer(kind, at);
+        engine.Frame(kStep);
+        Ui::BuildDrawList(engine, list);
+        EXPECT_EQ(list.items.size(), 3u);
+    };
+    auto rectOf = [&](std::size_t i) { return list.items[i].rect; };
+
+    frame(PointerAction::Kind::Down, {200, 150});
+    // Scaled about the button's centre (200, 150), tinted, the icon too.
+    EXPECT_TRUE(Near(rectOf(0), {106, 103, 188, 94})) << Show(rectOf(0));
+    EXPECT_TRUE(Near(rectOf(1), {153, 126.5f, 94, 47})) << Show(rectOf(1));
+    EXPECT_EQ(list.items[0].color, button.pressedTint);
+    EXPECT_EQ(list.items[1].color, button.pressedTint);
+    EXPECT_TRUE(Near(rectOf(2), {600, 100, 200, 100}));
+
+    frame(PointerAction::Kind::Move, {500, 600}); // off the button: the tap would not land
+    EXPECT_TRUE(Near(rectOf(0), {100, 100, 200, 100})) << Show(rectOf(0));
+    frame(PointerAction::Kind::Move, {210, 160}); // back on it
+    EXPECT_TRUE(Near(rectOf(0), {106, 103, 188, 94})) << Show(rectOf(0));
+    frame(PointerAction::Kind::Up, {210, 160});
+    EXPECT_TRUE(Near(rectOf(0), {100, 100, 200, 100})) << Show(rectOf(0));
+    EXPECT_EQ(list.items[0].color, Colour::White());
+
+    // What is not a button, or not pressable, keeps its look under a finger.
+    frame(PointerAction::Kind::Down, {700, 150});
+    EXPECT_TRUE(Near(rectOf(2), {600, 100, 200, 100}));
+    frame(PointerAction::Kind::Up, {700, 150});
+    button.interactable = false;
+    frame(PointerAction::Kind::Down, {200, 150});
+    EXPECT_TRUE(Near(rectOf(0), {100, 100, 200, 100}));
+    EXPECT_EQ(list.items[0].color, button.disabledTint);
+}
+
+TEST_F(UiLayout, AnIconSpriteIsDrawnAsItsGlyphCentredInItsImage)
+{
+    Image& image = Picture("Settings", {100, 100, 200, 100});
+    image.sprite = "icon/settings";
+    image.color = {1, 0, 0, 1};
+    Ui::DrawList list;
+    Ui::BuildDrawList(engine, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    const Ui::DrawItem& item = list.items[0];
+    ASSERT_NE(item.picture, nullptr);
+    EXPECT_EQ(item.picture->kind, Picture::Kind::Icon);
+    EXPECT_EQ(item.picture->icon, IconCodepoint("settings"));
+    EXPECT_EQ(item.color, image.color);
+    ASSERT_EQ(item.glyphCount, 1u);
+    // In the square of the shorter side (150..250 x 100..200), give or take
+    // the distance field's margin, and cut from the icon's place in the atlas.
+    const FontAtlas& atlas = list.font->Atlas();
+    const AtlasGlyph& glyph = atlas.glyphs[list.font->AtlasIndex(0xE8B8, FontFace::Icons)];
+    const Ui::DrawGlyph& g = list.glyphs[item.firstGlyph];
+    const float margin = atlas.distanceRange * 100.f / 64.f + 0.5f;
+    for (const Vec2& corner : g.corners) {
+        EXPECT_GE(corner.x, 150.f - margin);
+        EXPECT_LE(corner.x, 250.f + margin);
+        EXPECT_GE(corner.y, 100.f - margin);
+        EXPECT_LE(corner.y, 200.f + margin);
+    }
+    EXPECT_NEAR((g.corners[0].x + g.corners[2].x) * 0.5f, 200.f, 5.f);
+    EXPECT_EQ(g.uvMin, glyph.uvMin);
+    EXPECT_GT(atlas.revision, 0u); // baked for the renderer
+
+    // A name no picture has draws the plain rectangle.
+    image.sprite = "nothing/here";
+    Ui::BuildDrawList(engine, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].picture, nullptr);
+    EXPECT_EQ(list.items[0].glyphCount, 0u);
+}
 
 TEST(InputKeys, KeysAreDownHeldAndUpFrameByFrame)
 {

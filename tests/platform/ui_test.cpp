@@ -84,21 +84,35 @@ struct UiElements : ::testing::Test {
 
 TEST_F(UiElements, CanvasScalesUiUnitsWithTheScreen)
 {
+    constexpr auto kBlend = ScreenMatchMode::MatchWidthOrHeight;
+    constexpr auto kShorter = ScreenMatchMode::ShorterSide;
     struct Case {
         int width, height;
+        ScreenMatchMode mode;
         float match;
         float scale;
     } cases[] = {
-        {1080, 1920, 0.f, 1.f}, {540, 960, 0.f, 0.5f}, {540, 960, 1.f, 0.5f},
-        {1920, 1080, 0.f, 1920.f / 1080.f}, {1920, 1080, 1.f, 1080.f / 1920.f},
-        {1920, 1080, 0.5f, 1.f}, // halfway in log space: the geometric mean
-        {0, 0, 0.f, 1.f}, // no screen yet: no division by zero
+        {1080, 1920, kBlend, 0.f, 1.f},
+        {540, 960, kBlend, 0.f, 0.5f},
+        {540, 960, kBlend, 1.f, 0.5f},
+        {1920, 1080, kBlend, 0.f, 1920.f / 1080.f},
+        {1920, 1080, kBlend, 1.f, 1080.f / 1920.f},
+        {1920, 1080, kBlend, 0.5f, 1.f}, // halfway in log space: the geometric mean
+        {0, 0, kBlend, 0.f, 1.f}, // no screen yet: no division by zero
+        // The shorter side against the reference's shorter side, whatever the match.
+        {1080, 1920, kShorter, 1.f, 1.f},
+        {1440, 3200, kShorter, 0.f, 1440.f / 1080.f},
+        {768, 1024, kShorter, 0.f, 768.f / 1080.f},
+        {2400, 1080, kShorter, 0.f, 1.f},
+        {844, 390, kShorter, 0.f, 390.f / 1080.f},
+        {0, 0, kShorter, 0.f, 1.f},
     };
     for (const auto& c : cases) {
         engine.GetInput().SetScreenSize(c.width, c.height);
+        canvas->screenMatchMode = c.mode;
         canvas->matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f)
-            << c.width << "x" << c.height << " match " << c.match;
+            << c.width << "x" << c.height << " " << ToString(c.mode) << " match " << c.match;
         EXPECT_TRUE(NearRect(
             canvas->ScreenRect(), {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}));
     }
@@ -400,6 +414,15 @@ TEST_F(UiElements, ANonPressableButtonDrawsTinted)
     Ui::BuildDrawList(engine, list);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_EQ(list.items[0].color, button.disabledTint);
+
+    // A tab keeps its normal look dim and shows its open (not pressable) one full.
+    button.normalTint = {0.5f, 0.5f, 0.5f, 1.f};
+    button.disabledTint = Colour::White();
+    Ui::BuildDrawList(engine, list);
+    EXPECT_EQ(list.items[0].color, Colour::White());
+    button.interactable = true;
+    Ui::BuildDrawList(engine, list);
+    EXPECT_EQ(list.items[0].color, button.normalTint);
 }
 
 // ---- buttons ----------------------------------------------------------------
