@@ -54,6 +54,7 @@ ornel_unicodes(ORNEL_TEXT_UNICODES ${charset} "^CHARS\\(0x([0-9A-Fa-f]+), 0x([0-
 ornel_unicodes(ORNEL_ICON_UNICODES ${icons} "^ICON\\([a-z_]+, 0x([0-9A-Fa-f]+)\\)()")
 
 set(ORNEL_FONT_SOURCES "")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
 function(ornel_embed_font symbol input unicodes list)
   set(output ${CMAKE_BINARY_DIR}/generated/${symbol}.cpp)
   if(ORNEL_FONT_SUBSET)

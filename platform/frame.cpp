@@ -232,6 +232,12 @@ void RecordingRenderer::Render(const FrameDescription& frame)
     labels = frame.ui.worldTexts.size();
     uiElements = frame.ui.items.size();
     shakeOffset = frame.shakeOffset;
+    pictures.clear();
+    for (const Ui::DrawItem& item : frame.ui.items) {
+        if (item.image != nullptr && item.picture != nullptr) {
+            pictures.push_back({item.image->GetObject().Id(), item.picture});
+        }
+    }
 }
 
 } // namespace Platform

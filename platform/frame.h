@@ -171,6 +171,13 @@ public:
     std::size_t uiElements = 0; // screen images and texts
     bool hadCamera = false; // the last frame had a camera to draw with
     Vec3 shakeOffset {0.f};
+    // The pictures the last frame's images showed: which object, which
+    // picture (pictures live as long as the engine).
+    struct ShownPicture {
+        ObjectId image;
+        const Picture* picture = nullptr;
+    };
+    std::vector<ShownPicture> pictures;
 
     void Render(const FrameDescription& frame) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -71,31 +72,112 @@ glm::mat4 FigureMotion(const Platform::FrameFigure& figure)
     return glm::mat4(1.f);
 }
 
-ScreenVertex At(const Platform::Vec2& p, float u, float v, const Colour& c, float textured)
+// An outline of that fraction of the line height, in the atlas's distance
+// pixels: what the distance field can draw, a pixel short of its reach.
+float OutlineTexels(float fractionOfLine, const Platform::Font& font)
 {
-    return {p.x, p.y, u, v, c.r, c.g, c.b, c.a, textured};
+    const Platform::FontAtlas& atlas = font.Atlas();
+    return std::clamp(fractionOfLine * atlas.pixelHeight, 0.f, std::max(atlas.distanceRange - 1.f, 0.f));
 }
 
-// Corners bottom left, bottom right, top right, top left; atlas v runs down
+ScreenVertex At(const Platform::Vec2& p, float u, float v, const Colour& c, ScreenKind kind)
+{
+    ScreenVertex s;
+    s.x = p.x;
+    s.y = p.y;
+    s.u = u;
+    s.v = v;
+    s.r = c.r;
+    s.g = c.g;
+    s.b = c.b;
+    s.a = c.a;
+    s.kind = static_cast<float>(kind);
+    return s;
+}
+
+// A glyph quad through its corners (bottom left, bottom right, top right,
+// top left) with an outline of that many atlas pixels; atlas v runs down
 // from the top row.
 void AppendGlyph(std::vector<ScreenVertex>& out, const Platform::Vec2 (&p)[4],
-    const Platform::Ui::DrawGlyph& g, const Colour& c)
+    const Platform::Ui::DrawGlyph& g, const Colour& c, const Colour& outline = {0.f, 0.f, 0.f, 0.f},
+    float outlineWidth = 0.f)
 {
-    const ScreenVertex bl = At(p[0], g.uvMin.x, g.uvMax.y, c, 1.f);
-    const ScreenVertex br = At(p[1], g.uvMax.x, g.uvMax.y, c, 1.f);
-    const ScreenVertex tr = At(p[2], g.uvMax.x, g.uvMin.y, c, 1.f);
-    const ScreenVertex tl = At(p[3], g.uvMin.x, g.uvMin.y, c, 1.f);
-    out.insert(out.end(), {bl, br, tr, bl, tr, tl});
+    ScreenVertex v[4] = {At(p[0], g.uvMin.x, g.uvMax.y, c, ScreenKind::Glyph),
+        At(p[1], g.uvMax.x, g.uvMax.y, c, ScreenKind::Glyph),
+        At(p[2], g.uvMax.x, g.uvMin.y, c, ScreenKind::Glyph),
+        At(p[3], g.uvMin.x, g.uvMin.y, c, ScreenKind::Glyph)};
+    for (ScreenVertex& s : v) {
+        s.p0 = outline.r;
+        s.p1 = outline.g;
+        s.p2 = outline.b;
+        s.p3 = outline.a;
+        s.q0 = outlineWidth;
+    }
+    out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
-// A plain quad through four corners.
-void AppendCorners(std::vector<ScreenVertex>& out, const Platform::Vec2 (&p)[4], const Colour& c)
+// A rectangle's shape: its corners on screen, the same corners relative to
+// its centre in its own frame, its half size, corner radius and edge
+// softness (pixels).
+struct ShapeQuad {
+    Platform::Vec2 corners[4];
+    Platform::Vec2 local[4];
+    Platform::Vec2 half {0.f};
+    float radius = 0.f;
+    float soft = 0.75f; // a pixel and a half of edge: smooth, not blurred
+};
+
+void AppendShape(std::vector<ScreenVertex>& out, const ShapeQuad& q, const Colour& c)
 {
-    const ScreenVertex a = At(p[0], 0.f, 0.f, c, 0.f);
-    const ScreenVertex b = At(p[1], 0.f, 0.f, c, 0.f);
-    const ScreenVertex d = At(p[2], 0.f, 0.f, c, 0.f);
-    const ScreenVertex e = At(p[3], 0.f, 0.f, c, 0.f);
-    out.insert(out.end(), {a, b, d, a, d, e});
+    ScreenVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = At(q.corners[i], 0.f, 0.f, c, ScreenKind::Shape);
+        v[i].p0 = q.local[i].x;
+        v[i].p1 = q.local[i].y;
+        v[i].p2 = q.half.x;
+        v[i].p3 = q.half.y;
+        v[i].q0 = q.radius;
+        v[i].q1 = q.soft;
+    }
+    out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+// The shape of an element from its four corners: centre, axes and half size.
+struct Frame2 {
+    Platform::Vec2 centre {0.f};
+    Platform::Vec2 axisX {1.f, 0.f};
+    Platform::Vec2 axisY {0.f, 1.f};
+    Platform::Vec2 half {0.f};
+};
+
+Frame2 FrameOf(const Platform::Vec2 (&c)[4])
+{
+    Frame2 f;
+    f.centre = (c[0] + c[2]) * 0.5f;
+    const Platform::Vec2 x = c[1] - c[0];
+    const Platform::Vec2 y = c[3] - c[0];
+    f.half = {glm::length(x) * 0.5f, glm::length(y) * 0.5f};
+    if (f.half.x > 0.f) {
+        f.axisX = x / (2.f * f.half.x);
+    }
+    if (f.half.y > 0.f) {
+        f.axisY = y / (2.f * f.half.y);
+    }
+    return f;
+}
+
+// A quad about the frame's centre with that half size; local holds its
+// corners in the frame's own coordinates.
+ShapeQuad QuadAbout(const Frame2& f, Platform::Vec2 half, Platform::Vec2 shift = Platform::Vec2(0.f))
+{
+    ShapeQuad q;
+    const Platform::Vec2 signs[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    for (int i = 0; i < 4; ++i) {
+        q.local[i] = signs[i] * half;
+        q.corners[i] = f.centre + shift + f.axisX * q.local[i].x + f.axisY * q.local[i].y;
+    }
+    q.half = f.half;
+    return q;
 }
 
 // A pie from the top, clockwise, for a radial fill.
@@ -104,12 +186,16 @@ void AppendPie(std::vector<ScreenVertex>& out, const Platform::Rect& r, float fi
     constexpr int kSteps = 48;
     const int steps = std::max(1, static_cast<int>(std::ceil(fill * kSteps)));
     const Platform::Vec2 centre = r.Centre();
+    auto vertex = [&](Platform::Vec2 p) {
+        ScreenVertex v = At(p, 0.f, 0.f, c, ScreenKind::Shape);
+        v.p2 = v.p3 = 1.0e6f; // no edge of its own: the polygon is the shape
+        return v;
+    };
     auto edge = [&](float t) {
         const float a = 0.5f * kPi - 2.f * kPi * fill * t;
-        return ScreenVertex {centre.x + 0.5f * r.width * std::cos(a),
-            centre.y + 0.5f * r.height * std::sin(a), 0.f, 0.f, c.r, c.g, c.b, c.a, 0.f};
+        return vertex({centre.x + 0.5f * r.width * std::cos(a), centre.y + 0.5f * r.height * std::sin(a)});
     };
-    const ScreenVertex mid {centre.x, centre.y, 0.f, 0.f, c.r, c.g, c.b, c.a, 0.f};
+    const ScreenVertex mid = vertex(centre);
     for (int i = 0; i < steps; ++i) {
         out.insert(out.end(),
             {mid, edge(static_cast<float>(i) / static_cast<float>(steps)),
@@ -148,6 +234,7 @@ void FramePlanner::Plan(const Platform::FrameDescription& frame, int width, int 
     plan.particles.clear();
     plan.screen.clear();
     plan.screenDraws.clear();
+    plan.pictureRenders.clear();
     plan.font = frame.ui.font;
     for (auto& bucket : _buckets) {
         bucket.clear();
@@ -303,52 +390,125 @@ void FramePlanner::PlanParticles(const Platform::FrameDescription& frame, SceneP
     }
 }
 
-void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, ScenePlan& plan) const
+void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, ScenePlan& plan)
 {
     const Platform::Ui::DrawList& ui = frame.ui;
     if (ui.worldTexts.empty()) {
         return;
     }
-    const auto first = static_cast<std::uint32_t>(plan.screen.size());
     const glm::mat4 viewProjection = plan.projection * plan.view;
     const float focal
         = plan.projection[1][1] * 0.5f * static_cast<float>(plan.height); // pixels per unit at depth 1
     const Colour shadow {0.f, 0.f, 0.f, 0.55f};
-    for (const Platform::Ui::WorldText& label : ui.worldTexts) {
+    const auto width = static_cast<float>(plan.width);
+    const auto height = static_cast<float>(plan.height);
+    auto project = [&](const Vec3& point, Platform::Vec2& screen, float* depth = nullptr) {
+        const glm::vec4 clip
+            = viewProjection * glm::vec4(BendPoint(point, plan.bend, plan.cameraPosition), 1.f);
+        if (clip.w <= 0.1f) {
+            return false;
+        }
+        screen = {(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height};
+        if (depth != nullptr) {
+            *depth = clip.w;
+        }
+        return true;
+    };
+    // Turned to face the camera, so a number reads the right way round
+    // whichever way its runner faces.
+    auto glyphCorners
+        = [&](const Platform::Ui::WorldText& label, const Platform::Ui::DrawGlyph& g, Platform::Vec2(&p)[4]) {
+              const Vec3 right = plan.cameraRight * label.scale.x;
+              const Vec3 up = plan.cameraUp * label.scale.y;
+              for (int k = 0; k < 4; ++k) {
+                  if (!project(label.position + right * g.corners[k].x + up * g.corners[k].y, p[k])) {
+                      return false;
+                  }
+              }
+              return true;
+          };
+
+    // Where each label would land, and how near it is.
+    _labels.clear();
+    for (std::uint32_t i = 0; i < ui.worldTexts.size(); ++i) {
+        const Platform::Ui::WorldText& label = ui.worldTexts[i];
         if (label.text == nullptr || label.glyphCount == 0
             || label.firstGlyph + label.glyphCount > ui.worldGlyphs.size()) {
             continue;
         }
-        const Vec3 at = BendPoint(label.position, plan.bend, plan.cameraPosition);
-        const glm::vec4 centre = viewProjection * glm::vec4(at, 1.f);
-        if (centre.w <= 0.1f || label.text->fontSize * label.scale.y * focal / centre.w < 4.f) {
+        Platform::Vec2 centre;
+        float depth = 0.f;
+        if (!project(label.position, centre, &depth)
+            || label.text->fontSize * label.scale.y * focal / depth < 4.f) {
             continue; // behind the camera, or too small to read
         }
-        // Turned to face the camera, so a number reads the right way round
-        // whichever way its runner faces.
-        const Vec3 right = plan.cameraRight * label.scale.x;
-        const Vec3 up = plan.cameraUp * label.scale.y;
-        auto project = [&](const Platform::Vec2& local, Platform::Vec2& screen) {
-            const Vec3 world
-                = BendPoint(label.position + right * local.x + up * local.y, plan.bend, plan.cameraPosition);
-            const glm::vec4 clip = viewProjection * glm::vec4(world, 1.f);
-            if (clip.w <= 0.1f) {
-                return false;
-            }
-            screen = {(clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(plan.width),
-                (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(plan.height)};
-            return true;
-        };
-        const std::size_t labelStart = plan.screen.size();
+        Platform::Vec2 lo(std::numeric_limits<float>::max());
+        Platform::Vec2 hi(std::numeric_limits<float>::lowest());
         bool visible = true;
-        for (std::uint32_t i = 0; i < label.glyphCount && visible; ++i) {
-            const Platform::Ui::DrawGlyph& g = ui.worldGlyphs[label.firstGlyph + i];
+        for (std::uint32_t k = 0; k < label.glyphCount && visible; ++k) {
             Platform::Vec2 p[4];
-            for (int k = 0; k < 4 && visible; ++k) {
-                visible = project(g.corners[k], p[k]);
+            visible = glyphCorners(label, ui.worldGlyphs[label.firstGlyph + k], p);
+            for (const Platform::Vec2& v : p) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
             }
-            if (!visible) {
-                break;
+        }
+        if (visible) {
+            _labels.push_back({i, depth, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}});
+        }
+    }
+    // Nearest first: a nearer number hides one it would pile onto.
+    std::sort(_labels.begin(), _labels.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
+        return a.depth < b.depth || (a.depth == b.depth && a.label < b.label);
+    });
+
+    const auto first = static_cast<std::uint32_t>(plan.screen.size());
+    _taken.clear();
+    for (const PlacedLabel& placed : _labels) {
+        const Platform::Ui::WorldText& label = ui.worldTexts[placed.label];
+        const Platform::TextLabel& text = *label.text;
+        const Platform::Rect& box = placed.box;
+        // Wholly on screen, or not at all: no number cut by the edge; fading
+        // out as it nears one.
+        const float edge
+            = std::min({box.x, box.y, width - (box.x + box.width), height - (box.y + box.height)});
+        const float margin = std::max(box.height * 0.5f, 1.f);
+        if (edge < 0.f) {
+            continue;
+        }
+        const Platform::Rect padded {box.x - 2.f, box.y - 2.f, box.width + 4.f, box.height + 4.f};
+        bool covered = false;
+        for (const Platform::Rect& other : _taken) {
+            covered = covered
+                || (padded.x < other.x + other.width && other.x < padded.x + padded.width
+                    && padded.y < other.y + other.height && other.y < padded.y + padded.height);
+        }
+        if (covered) {
+            continue;
+        }
+        float fade = std::clamp(edge / margin, 0.f, 1.f);
+        if (text.fadeFar > text.fadeNear) {
+            const float distance = glm::length(label.position - plan.cameraPosition);
+            fade *= 1.f - SmoothStep((distance - text.fadeNear) / (text.fadeFar - text.fadeNear));
+        }
+        if (fade <= 0.f) {
+            continue;
+        }
+        _taken.push_back(padded);
+        Colour colour = label.color;
+        colour.a *= fade;
+        const bool outlined = text.outlineWidth > 0.f && plan.font != nullptr;
+        Colour outline = text.outlineColor;
+        outline.a *= colour.a;
+        const float outlineWidth
+            = outlined ? OutlineTexels(text.outlineWidth / text.fontSize, *plan.font) : 0.f;
+        for (std::uint32_t k = 0; k < label.glyphCount; ++k) {
+            const Platform::Ui::DrawGlyph& g = ui.worldGlyphs[label.firstGlyph + k];
+            Platform::Vec2 p[4];
+            glyphCorners(label, g, p);
+            if (outlined) {
+                AppendGlyph(plan.screen, p, g, colour, outline, outlineWidth);
+                continue;
             }
             // A soft drop shadow keeps light numbers readable on a light road.
             const float drop = std::max(1.f, (p[2].y - p[1].y) * 0.08f);
@@ -356,11 +516,8 @@ void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, SceneP
             for (Platform::Vec2& v : s) {
                 v += Platform::Vec2(drop, -drop);
             }
-            AppendGlyph(plan.screen, s, g, {shadow.r, shadow.g, shadow.b, shadow.a * label.color.a});
-            AppendGlyph(plan.screen, p, g, label.color);
-        }
-        if (!visible) {
-            plan.screen.resize(labelStart);
+            AppendGlyph(plan.screen, s, g, {shadow.r, shadow.g, shadow.b, shadow.a * colour.a});
+            AppendGlyph(plan.screen, p, g, colour);
         }
     }
     const auto count = static_cast<std::uint32_t>(plan.screen.size()) - first;
@@ -369,7 +526,75 @@ void FramePlanner::PlanWorldText(const Platform::FrameDescription& frame, SceneP
     }
 }
 
-void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& plan) const
+const Platform::Rect* FramePlanner::PictureCell(
+    const Platform::Picture& picture, float pixels, ScenePlan& plan)
+{
+    // Cells come in steps of 64 pixels up to 512: crisp where shown,
+    // drawn again only when shown much larger.
+    const int wanted = std::clamp((static_cast<int>(std::ceil(pixels)) + 63) / 64 * 64, 64, 512);
+    Cell* cell = nullptr;
+    for (Cell& c : _cells) {
+        if (c.picture == &picture) {
+            cell = &c;
+            break;
+        }
+    }
+    if (cell != nullptr && cell->size < wanted) {
+        cell->picture = nullptr; // outgrown: its space stays unused until the atlas starts again
+        cell = nullptr;
+    }
+    if (cell == nullptr) {
+        if (_shelfX + wanted > kPictureAtlasWidth) {
+            _shelfX = 0;
+            _shelfY += _shelfHeight;
+            _shelfHeight = 0;
+        }
+        if (_shelfY + wanted > kPictureAtlasHeight) {
+            // Full: start again; what this frame placed already is placed anew.
+            _cells.clear();
+            _shelfX = _shelfY = _shelfHeight = 0;
+            _atlasRestarted = true;
+        }
+        Cell made;
+        made.picture = &picture;
+        made.size = wanted;
+        made.x = _shelfX;
+        made.y = _shelfY;
+        made.rect = {static_cast<float>(made.x) / static_cast<float>(kPictureAtlasWidth),
+            static_cast<float>(made.y) / static_cast<float>(kPictureAtlasHeight),
+            static_cast<float>(wanted) / static_cast<float>(kPictureAtlasWidth),
+            static_cast<float>(wanted) / static_cast<float>(kPictureAtlasHeight)};
+        _shelfX += wanted;
+        _shelfHeight = std::max(_shelfHeight, wanted);
+        _cells.push_back(made);
+        cell = &_cells.back();
+    }
+    if (cell->revision != picture.revision) {
+        cell->revision = picture.revision;
+        plan.pictureRenders.push_back({&picture, cell->x, cell->y, cell->size});
+    }
+    return &cell->rect;
+}
+
+void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& plan)
+{
+    const std::size_t screenStart = plan.screen.size();
+    const std::size_t drawsStart = plan.screenDraws.size();
+    _atlasRestarted = false;
+    PlanUiItems(frame, plan);
+    if (_atlasRestarted) {
+        // Pictures placed before the restart point at cells given away since.
+        plan.screen.resize(screenStart);
+        plan.screenDraws.resize(drawsStart);
+        plan.pictureRenders.clear();
+        for (Cell& c : _cells) {
+            c.revision = 0;
+        }
+        PlanUiItems(frame, plan);
+    }
+}
+
+void FramePlanner::PlanUiItems(const Platform::FrameDescription& frame, ScenePlan& plan)
 {
     const Platform::Ui::DrawList& ui = frame.ui;
     // One run of triangles while the clip stays the same.
@@ -389,33 +614,20 @@ void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& pl
         const std::size_t before = plan.screen.size();
         open(item.clipped, item.clip);
         if (item.kind == Platform::Ui::DrawKind::Image) {
-            const float fill = item.image != nullptr ? item.image->FillAmount() : 1.f;
-            const auto method
-                = item.image != nullptr ? item.image->fillMethod : Platform::FillMethod::Horizontal;
-            if (fill <= 0.f) {
-                continue;
-            }
-            const Platform::Vec2(&c)[4] = item.corners;
-            Platform::Vec2 cut[4] = {c[0], c[1], c[2], c[3]};
-            switch (method) {
-            case Platform::FillMethod::Horizontal: // from the left edge
-                cut[1] = c[0] + (c[1] - c[0]) * fill;
-                cut[2] = c[3] + (c[2] - c[3]) * fill;
-                AppendCorners(plan.screen, cut, item.color);
-                break;
-            case Platform::FillMethod::Vertical: // from the bottom edge
-                cut[3] = c[0] + (c[3] - c[0]) * fill;
-                cut[2] = c[1] + (c[2] - c[1]) * fill;
-                AppendCorners(plan.screen, cut, item.color);
-                break;
-            case Platform::FillMethod::Radial360:
-                AppendPie(plan.screen, item.rect, fill, item.color);
-                break;
-            }
+            PlanImage(item, ui, plan);
         } else if (item.firstGlyph + item.glyphCount <= ui.glyphs.size()) {
+            const Platform::TextLabel* label = item.text;
+            Colour outline {0.f, 0.f, 0.f, 0.f};
+            float width = 0.f;
+            if (label != nullptr && label->outlineWidth > 0.f && label->fontSize > 0.f
+                && plan.font != nullptr) {
+                outline = label->outlineColor;
+                outline.a *= item.opacity;
+                width = OutlineTexels(label->outlineWidth / label->fontSize, *plan.font);
+            }
             for (std::uint32_t i = 0; i < item.glyphCount; ++i) {
                 const Platform::Ui::DrawGlyph& g = ui.glyphs[item.firstGlyph + i];
-                AppendGlyph(plan.screen, g.corners, g, item.color);
+                AppendGlyph(plan.screen, g.corners, g, item.color, outline, width);
             }
         }
         plan.screenDraws.back().count += static_cast<std::uint32_t>(plan.screen.size() - before);
@@ -423,6 +635,163 @@ void FramePlanner::PlanUi(const Platform::FrameDescription& frame, ScenePlan& pl
     if (plan.screenDraws.back().count == 0) {
         plan.screenDraws.pop_back();
     }
+}
+
+void FramePlanner::PlanImage(
+    const Platform::Ui::DrawItem& item, const Platform::Ui::DrawList& ui, ScenePlan& plan)
+{
+    const Platform::Image* image = item.image;
+    const float fill = image != nullptr ? image->FillAmount() : 1.f;
+    const auto method = image != nullptr ? image->fillMethod : Platform::FillMethod::Horizontal;
+    if (fill <= 0.f) {
+        return;
+    }
+    const Frame2 frame2 = FrameOf(item.corners);
+    if (!(frame2.half.x > 0.f && frame2.half.y > 0.f)) {
+        return;
+    }
+    const float px = item.unitPixels;
+    const float radius = image != nullptr
+        ? std::clamp(image->cornerRadius * px, 0.f, std::min(frame2.half.x, frame2.half.y))
+        : 0.f;
+
+    // A soft shadow a little below, under the whole element.
+    if (image != nullptr && image->shadow > 0.f && fill >= 1.f) {
+        const float blur = image->shadow * px;
+        Colour c = image->shadowColor;
+        c.a *= item.opacity;
+        ShapeQuad shadow = QuadAbout(frame2, frame2.half + Platform::Vec2(blur * 1.5f), {0.f, -0.35f * blur});
+        shadow.radius = radius + blur * 0.5f;
+        shadow.half = frame2.half + Platform::Vec2(blur * 0.25f);
+        shadow.soft = blur;
+        AppendShape(plan.screen, shadow, c);
+    }
+
+    const Platform::Picture* picture = item.picture;
+    if (picture != nullptr && picture->kind == Platform::Picture::Kind::Icon) {
+        if (item.firstGlyph + item.glyphCount <= ui.glyphs.size()) {
+            for (std::uint32_t i = 0; i < item.glyphCount; ++i) {
+                const Platform::Ui::DrawGlyph& g = ui.glyphs[item.firstGlyph + i];
+                AppendGlyph(plan.screen, g.corners, g, item.color);
+            }
+        }
+        return;
+    }
+    if (picture != nullptr && picture->kind == Platform::Picture::Kind::Model) {
+        Platform::Vec2 half = frame2.half;
+        if (image == nullptr || image->preserveAspect) {
+            half = Platform::Vec2(std::min(half.x, half.y));
+        }
+        const Platform::Rect* cell = PictureCell(*picture, 2.f * std::max(half.x, half.y), plan);
+        if (cell == nullptr) {
+            return;
+        }
+        const ShapeQuad q = QuadAbout(frame2, half);
+        // The cell was drawn with GL's rows bottom up.
+        const Platform::Vec2 uv[4] = {{cell->x, cell->y}, {cell->x + cell->width, cell->y},
+            {cell->x + cell->width, cell->y + cell->height}, {cell->x, cell->y + cell->height}};
+        ScreenVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = At(q.corners[i], uv[i].x, uv[i].y, item.color, ScreenKind::Picture);
+        }
+        plan.screen.insert(plan.screen.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+        return;
+    }
+
+    ShapeQuad q = QuadAbout(frame2, frame2.half);
+    q.radius = radius;
+    switch (method) {
+    case Platform::FillMethod::Horizontal: // from the left edge
+        q.corners[1] = q.corners[0] + (q.corners[1] - q.corners[0]) * fill;
+        q.corners[2] = q.corners[3] + (q.corners[2] - q.corners[3]) * fill;
+        q.local[1] = q.local[0] + (q.local[1] - q.local[0]) * fill;
+        q.local[2] = q.local[3] + (q.local[2] - q.local[3]) * fill;
+        AppendShape(plan.screen, q, item.color);
+        break;
+    case Platform::FillMethod::Vertical: // from the bottom edge
+        q.corners[3] = q.corners[0] + (q.corners[3] - q.corners[0]) * fill;
+        q.corners[2] = q.corners[1] + (q.corners[2] - q.corners[1]) * fill;
+        q.local[3] = q.local[0] + (q.local[3] - q.local[0]) * fill;
+        q.local[2] = q.local[1] + (q.local[2] - q.local[1]) * fill;
+        AppendShape(plan.screen, q, item.color);
+        break;
+    case Platform::FillMethod::Radial360:
+        AppendPie(plan.screen, item.rect, fill, item.color);
+        break;
+    }
+}
+
+namespace {
+
+// Corners of a primitive's bounds in the model's space.
+void GrowBounds(const Platform::PictureShape& shape, Vec3& lo, Vec3& hi)
+{
+    const Platform::Bounds b = Platform::PrimitiveBounds(shape.primitive);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = b.center
+            + Vec3((i & 1) != 0 ? 0.5f : -0.5f, (i & 2) != 0 ? 0.5f : -0.5f, (i & 4) != 0 ? 0.5f : -0.5f)
+                * b.size;
+        const Vec3 at = shape.position + shape.rotation * (corner * shape.scale);
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+    }
+}
+
+} // namespace
+
+void DescribePicture(const Platform::Picture& picture, Platform::FrameDescription& out)
+{
+    out.Clear();
+    Vec3 lo(std::numeric_limits<float>::max());
+    Vec3 hi(std::numeric_limits<float>::lowest());
+    for (const Platform::PictureShape& shape : picture.shapes) {
+        Platform::FrameMesh mesh;
+        mesh.pose = {shape.position, shape.rotation, shape.scale};
+        mesh.primitive = shape.primitive;
+        mesh.color = shape.color;
+        mesh.figure = shape.figure >= 0 && static_cast<std::size_t>(shape.figure) < picture.figures.size()
+            ? shape.figure
+            : -1;
+        out.meshes.push_back(mesh);
+        GrowBounds(shape, lo, hi);
+    }
+    for (const Platform::PictureFigure& f : picture.figures) {
+        Platform::FrameFigure figure;
+        figure.pose = {f.position, f.rotation, f.scale};
+        out.figures.push_back(figure);
+        // Its feet, with the legs the planner gives it, stand at its origin.
+        const Vec3 foot = Vec3(kShadowSize * 0.3f) * f.scale;
+        lo = glm::min(lo, f.position - Vec3(foot.x, 0.f, foot.z));
+        hi = glm::max(hi, f.position + Vec3(foot.x, 0.f, foot.z));
+    }
+    if (!(lo.x <= hi.x)) {
+        lo = hi = Vec3(0.f);
+    }
+    // A camera from viewFrom that takes in the whole model, a little narrow
+    // so it reads as a still life, not a wide shot.
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.01f);
+    constexpr float kFieldOfView = 30.f;
+    const float distance = radius / std::sin(glm::radians(kFieldOfView) * 0.5f);
+    Vec3 from = picture.viewFrom;
+    if (!(glm::length(from) > 1e-4f)) {
+        from = {0.f, 0.f, 1.f};
+    }
+    const Vec3 forward = -glm::normalize(from);
+    Vec3 right = glm::cross(Vec3(0.f, 1.f, 0.f), forward);
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec3(1.f, 0.f, 0.f);
+    const Vec3 up = glm::cross(forward, right);
+    Platform::FrameCamera camera;
+    camera.pose.position = centre - forward * distance;
+    camera.pose.rotation = glm::quat_cast(glm::mat3(right, up, forward));
+    camera.fieldOfView = kFieldOfView;
+    camera.nearClip = std::max(distance - radius * 1.5f, 0.01f);
+    camera.farClip = distance + radius * 1.5f;
+    camera.clearToSkybox = false;
+    camera.clearColor = {0.f, 0.f, 0.f, 0.f};
+    out.cameras.push_back(camera);
+    out.fog.enabled = false;
+    out.sky.ambientColor = {0.6f, 0.6f, 0.65f, 1.f};
 }
 
 } // namespace Ornel::Backends::Gles

@@ -182,34 +182,64 @@ void main() {
 }
 )";
 
-// Screen quads in pixels: plain colour or the glyph atlas's coverage.
+// Screen quads in pixels: rounded rectangles and soft shadows shaded by
+// their distance to the edge, letters and icons from the font's distance
+// field with an outline, and model pictures from the picture atlas. The
+// output is premultiplied.
 const char* kScreenVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTextured;
+layout(location = 3) in float aKind;
+layout(location = 4) in vec4 aP;
+layout(location = 5) in vec2 aQ;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vTextured;
+out float vKind;
+out vec4 vP;
+out vec2 vQ;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vTextured = aTextured;
+    vKind = aKind;
+    vP = aP;
+    vQ = aQ;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kScreenFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform sampler2D uAtlas;
+uniform sampler2D uPictures;
+uniform float uRange;
 in vec2 vUv;
 in vec4 vColor;
-in float vTextured;
+in float vKind;
+in vec4 vP;
+in vec2 vQ;
 out vec4 outColor;
 void main() {
-    float coverage = vTextured > 0.5 ? texture(uAtlas, vUv).r : 1.0;
-    outColor = vec4(vColor.rgb, vColor.a * coverage);
+    if (vKind < 0.5) {
+        vec2 halfSize = vP.zw;
+        float r = min(vQ.x, min(halfSize.x, halfSize.y));
+        vec2 d = abs(vP.xy) - (halfSize - vec2(r));
+        float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
+        float a = vColor.a * (1.0 - smoothstep(-vQ.y, vQ.y, dist));
+        outColor = vec4(vColor.rgb * a, a);
+    } else if (vKind < 1.5) {
+        // Atlas pixels from the outline, more inside.
+        float d = (texture(uAtlas, vUv).r * 255.0 - 128.0) / 128.0 * uRange;
+        float w = max(fwidth(d) * 0.7, 0.02);
+        float fill = smoothstep(-w, w, d);
+        float around = smoothstep(-w, w, d + vQ.x);
+        vec4 f = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
+        vec4 o = vec4(vP.rgb * vP.a, vP.a) * around;
+        outColor = f + o * (1.0 - f.a);
+    } else {
+        outColor = texture(uPictures, vUv) * vColor;
+    }
 }
 )";
 
@@ -229,7 +259,7 @@ void main() {
 enum MeshUniform { kViewProjection, kCamera, kBend, kLight, kAmbient, kFogColor, kFog };
 enum SkyUniform { kForward, kRight, kUp, kHorizon, kTop };
 enum ParticleUniform { kPViewProjection, kPCamera, kPRight, kPUp, kPBend };
-enum ScreenUniform { kScreenSize, kAtlasSampler };
+enum ScreenUniform { kScreenSize, kAtlasSampler, kPictureSampler, kRange };
 enum EffectUniform { kWeight };
 
 bool Compile(GLenum type, const char* source, GLuint& shader, std::string& error)
@@ -313,6 +343,10 @@ Renderer::~Renderer()
     const GLuint arrays[] = {_emptyVao, _particleVao, _screenVao};
     glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &_atlas);
+    glDeleteTextures(1, &_pictures);
+    const GLuint targets[] = {_pictureTarget, _pictureDraw, _pictureResolve};
+    glDeleteFramebuffers(3, targets);
+    glDeleteRenderbuffers(3, _pictureBuffers);
 }
 
 bool Renderer::Initialise(std::string& error)
@@ -322,7 +356,7 @@ bool Renderer::Initialise(std::string& error)
         || !Link(_sky, kSkyVertex, kSkyFragment, {"uForward", "uRight", "uUp", "uHorizon", "uTop"}, error)
         || !Link(_particle, kParticleVertex, kParticleFragment,
             {"uViewProjection", "uCamera", "uRight", "uUp", "uBend"}, error)
-        || !Link(_screen, kScreenVertex, kScreenFragment, {"uScreen", "uAtlas"}, error)
+        || !Link(_screen, kScreenVertex, kScreenFragment, {"uScreen", "uAtlas", "uPictures", "uRange"}, error)
         || !Link(_effect, kSkyVertex, kEffectFragment, {"uWeight"}, error)) {
         return false;
     }
@@ -386,7 +420,11 @@ bool Renderer::Initialise(std::string& error)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, textured)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, kind)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, p0)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, screenStride, Offset(offsetof(ScreenVertex, q0)));
     glBindVertexArray(0);
 
     glGenTextures(1, &_atlas);
@@ -399,6 +437,9 @@ bool Renderer::Initialise(std::string& error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    if (!MakePictureAtlas(error)) {
+        return false;
+    }
     if (glGetError() != GL_NO_ERROR) {
         error = "the GL context refused the renderer's buffers";
         return false;
@@ -407,13 +448,99 @@ bool Renderer::Initialise(std::string& error)
     return true;
 }
 
+// The model pictures' atlas, and a multisampled target of the largest cell
+// that each picture is drawn in first, so its edges come out smooth.
+bool Renderer::MakePictureAtlas(std::string& error)
+{
+    glGenTextures(1, &_pictures);
+    glBindTexture(GL_TEXTURE_2D, _pictures);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPictureAtlasWidth, kPictureAtlasHeight, 0, GL_RGBA,
+        GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &_pictureTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, _pictureTarget);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _pictures, 0);
+    const bool atlasOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Cleared once, so a cell never shows what the memory held.
+    glViewport(0, 0, kPictureAtlasWidth, kPictureAtlasHeight);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const GLsizei samples = std::min<GLint>(4, maxSamples);
+    glGenRenderbuffers(3, _pictureBuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, _pictureBuffers[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, kPictureCellMax, kPictureCellMax);
+    glBindRenderbuffer(GL_RENDERBUFFER, _pictureBuffers[1]);
+    glRenderbufferStorageMultisample(
+        GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kPictureCellMax, kPictureCellMax);
+    glGenFramebuffers(1, &_pictureDraw);
+    glBindFramebuffer(GL_FRAMEBUFFER, _pictureDraw);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _pictureBuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _pictureBuffers[1]);
+    const bool drawOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // A multisampled picture resolves in place only: here first, then into its cell.
+    glBindRenderbuffer(GL_RENDERBUFFER, _pictureBuffers[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kPictureCellMax, kPictureCellMax);
+    glGenFramebuffers(1, &_pictureResolve);
+    glBindFramebuffer(GL_FRAMEBUFFER, _pictureResolve);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _pictureBuffers[2]);
+    const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!atlasOk || !drawOk || !resolveOk) {
+        error = "the GL context cannot draw into a texture for the shop's pictures";
+        return false;
+    }
+    return true;
+}
+
+// Draws each new or changed model picture into its cell of the atlas: the
+// same planner and passes as the world, into the multisampled target, then
+// resolved into the cell.
+void Renderer::DrawPictures()
+{
+    if (_plan.pictureRenders.empty()) {
+        return;
+    }
+    for (const PictureRender& render : _plan.pictureRenders) {
+        if (render.picture == nullptr || render.size <= 0 || render.size > kPictureCellMax) {
+            continue;
+        }
+        DescribePicture(*render.picture, _pictureFrame);
+        _picturePlanner.Plan(_pictureFrame, render.size, render.size, _picturePlan);
+        glBindFramebuffer(GL_FRAMEBUFFER, _pictureDraw);
+        glViewport(0, 0, render.size, render.size);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.f, 0.f, 0.f, 0.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The world's passes draw _plan: the picture's stands in meanwhile.
+        std::swap(_plan, _picturePlan);
+        DrawBatches();
+        std::swap(_plan, _picturePlan);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _pictureDraw);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _pictureResolve);
+        glBlitFramebuffer(
+            0, 0, render.size, render.size, 0, 0, render.size, render.size, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _pictureResolve);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _pictureTarget);
+        glBlitFramebuffer(0, 0, render.size, render.size, render.x, render.y, render.x + render.size,
+            render.y + render.size, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::UploadAtlas()
 {
     if (_plan.font == nullptr) {
         return;
     }
     const Platform::FontAtlas& atlas = _plan.font->Atlas();
-    if (&atlas == _atlasUploaded && atlas.pixels.size() == _atlasBytes) {
+    if (&atlas == _atlasUploaded && atlas.revision == _atlasRevision) {
         return;
     }
     if (atlas.width <= 0 || atlas.height <= 0
@@ -427,7 +554,7 @@ void Renderer::UploadAtlas()
     glTexImage2D(
         GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
     _atlasUploaded = &atlas;
-    _atlasBytes = atlas.pixels.size();
+    _atlasRevision = atlas.revision;
 }
 
 void Renderer::Render(const Platform::FrameDescription& frame)
@@ -437,6 +564,7 @@ void Renderer::Render(const Platform::FrameDescription& frame)
     }
     _planner.Plan(frame, _width, _height, _plan);
     _drawCalls = 0;
+    DrawPictures();
     glViewport(0, 0, _width, _height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -517,7 +645,8 @@ void Renderer::DrawBatches()
         case Pass::Shadow:
         case Pass::Transparent:
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            // Alpha adds up, so a picture drawn on a clear target keeps its shape.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glCullFace(GL_BACK);
             break;
@@ -592,16 +721,20 @@ void Renderer::DrawScreen()
     }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // the screen shader's colours are premultiplied
     glBindVertexArray(_screenVao);
     glBindBuffer(GL_ARRAY_BUFFER, _screenBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_plan.screen.size() * sizeof(ScreenVertex)),
         _plan.screen.data(), GL_STREAM_DRAW);
     glUseProgram(_screen.id);
     glUniform2f(_screen.uniforms[kScreenSize], static_cast<float>(_width), static_cast<float>(_height));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _pictures);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _atlas);
     glUniform1i(_screen.uniforms[kAtlasSampler], 0);
+    glUniform1i(_screen.uniforms[kPictureSampler], 1);
+    glUniform1f(_screen.uniforms[kRange], _plan.font != nullptr ? _plan.font->Atlas().distanceRange : 1.f);
     for (const ScreenDraw& draw : _plan.screenDraws) {
         if (draw.clip) {
             glEnable(GL_SCISSOR_TEST);

@@ -58,6 +58,11 @@ private:
     void DrawEffect();
     void DrawScreen();
     void UploadAtlas();
+    bool MakePictureAtlas(std::string& error);
+    void DrawPictures();
+
+    // The largest cell of the picture atlas, pixels.
+    static constexpr int kPictureCellMax = 512;
 
     FramePlanner _planner;
     ScenePlan _plan;
@@ -80,8 +85,18 @@ private:
     GLuint _screenVao = 0;
     GLuint _screenBuffer = 0;
     GLuint _atlas = 0;
-    const Platform::FontAtlas* _atlasUploaded = nullptr; // baked once per font
-    std::size_t _atlasBytes = 0;
+    const Platform::FontAtlas* _atlasUploaded = nullptr;
+    std::uint32_t _atlasRevision = 0; // uploaded again when glyphs were baked since
+
+    // Model pictures, drawn once per revision into their atlas cells.
+    GLuint _pictures = 0; // the atlas texture
+    GLuint _pictureTarget = 0; // framebuffer of the atlas
+    GLuint _pictureDraw = 0; // multisampled framebuffer a picture is drawn in
+    GLuint _pictureResolve = 0; // where it is resolved before it is copied into its cell
+    GLuint _pictureBuffers[3] = {0, 0, 0}; // the drawing's colour and depth, the resolved colour
+    FramePlanner _picturePlanner;
+    ScenePlan _picturePlan;
+    Platform::FrameDescription _pictureFrame;
 };
 
 } // namespace Ornel::Backends::Gles

@@ -335,7 +335,7 @@ TEST(FramePlan, WorldLabelsSitWhereTheCameraSeesThemAndShrinkWithDistance)
     EXPECT_NEAR(placed[0].first.x, 270.f, 0.5f); // on the centre line
     EXPECT_GT(placed[1].first.y, placed[0].first.y); // further up the screen
     EXPECT_GT(placed[0].second, placed[1].second); // and smaller
-    EXPECT_EQ(plan.screen.back().textured, 1.f);
+    EXPECT_EQ(plan.screen.back().kind, static_cast<float>(ScreenKind::Glyph));
 
     // Bent sideways at the level's scale: the far label lands where the bent
     // point projects, the near one (before the bend starts) stays.
