@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "content/scenes.h"
 #include "content/shop_assets.h"
+#include "content/ui_style.h"
 #include "economy/score_manager.h"
 #include "economy/settings.h"
 #include "economy/wallet.h"
@@ -19,6 +20,7 @@
 #include "platform/synth.h"
 #include "platform/ui.h"
 #include "screens/app_info.h"
+#include "screens/progress_label.h"
 #include "screens/splash_screen.h"
 
 namespace Ornel::Content {
@@ -29,15 +31,7 @@ using namespace Framewright::Core;
 constexpr float kCoverSeconds = 0.35f; // transition fade in, seconds
 constexpr float kUncoverSeconds = 0.35f; // transition fade out, seconds
 
-// A full-screen rectangle under a canvas.
-Platform::RectTransform& Stretch(Platform::Object& object)
-{
-    auto& rect = object.AddComponent<Platform::RectTransform>();
-    rect.anchorMin = {0.f, 0.f};
-    rect.anchorMax = {1.f, 1.f};
-    rect.sizeDelta = {0.f, 0.f};
-    return rect;
-}
+using Style::Stretch;
 
 // The cover that hides scene changes, with its loading bar. The animator
 // covers on "Trigger", sends "LoadTime" once covered, and uncovers on
@@ -46,12 +40,12 @@ SceneLoader& BuildTransition(Platform::Engine& engine, Platform::Object& parent)
 {
     Platform::Object& transition = engine.CreateObject("SceneTransition", &parent);
     auto& canvas = transition.AddComponent<Platform::Canvas>();
+    canvas.screenMatchMode = Platform::ScreenMatchMode::ShorterSide;
     canvas.sortOrder = 100; // above every screen
     auto& group = transition.AddComponent<Platform::AlphaGroup>();
     group.alpha = 0.f;
     group.blocksRaycasts = false;
-    auto& cover = transition.AddComponent<Platform::Image>();
-    cover.color = {0.09f, 0.1f, 0.14f, 1.f};
+    transition.AddComponent<Platform::Image>().color = Style::kNavy;
     Stretch(transition);
 
     auto& animator = transition.AddComponent<Platform::Animator>();
@@ -70,18 +64,24 @@ SceneLoader& BuildTransition(Platform::Engine& engine, Platform::Object& parent)
     view.coverSeconds = kCoverSeconds;
     view.uncoverSeconds = kUncoverSeconds;
 
-    Platform::Object& barBack = engine.CreateObject("LoadingBarBack", &transition);
-    auto& backRect = barBack.AddComponent<Platform::RectTransform>();
-    backRect.anchorMin = backRect.anchorMax = {0.5f, 0.2f};
-    backRect.sizeDelta = {720.f, 36.f};
-    barBack.AddComponent<Platform::Image>().color = {1.f, 1.f, 1.f, 0.2f};
-
+    // The game's name over the bar, and the bar's progress in words.
+    Platform::Object& title = engine.CreateObject("LoadingTitle", &transition);
+    Style::Place(title, {0.5f, 0.5f}, {1000.f, 520.f}, {0.f, 60.f});
+    title.AddComponent<Platform::ShrinkToFit>();
+    Style::Icon(engine, title, "Runner", "directions_run", {0.5f, 1.f}, 170.f, {0.f, -85.f}, Style::kPrimary);
+    Style::SceneText(
+        engine, title, "Name", "Ornel", Style::kHeroSize, {0.5f, 0.5f}, {1000.f, 260.f}, {0.f, 10.f});
+    Platform::Object& barBack = Style::Panel(engine, title, "LoadingBarBack", {0.5f, 0.f}, {640.f, 44.f},
+        {0.f, 70.f}, {1.f, 1.f, 1.f, 0.16f}, 22.f);
     Platform::Object& bar = engine.CreateObject("LoadingBar", &barBack);
-    Stretch(bar);
-    auto& fill = bar.AddComponent<Platform::Image>();
-    fill.color = {1.f, 0.78f, 0.2f, 1.f};
+    Style::Stretch(bar).sizeDelta = {-12.f, -12.f};
+    auto& fill = Style::Fill(bar, Style::kPrimary, 16.f);
     fill.fillMethod = Platform::FillMethod::Horizontal;
-    fill.raycastTarget = false;
+    auto& percent = Style::Text(engine, title, "LoadingProgress", "", Style::kCaptionSize, {0.5f, 0.f},
+        {400.f, 60.f}, {0.f, 10.f}, Style::kTrack);
+    auto& progress = transition.AddComponent<Ornel::UI::ProgressLabel>();
+    progress.bar = &fill;
+    progress.text = &percent;
 
     auto& loader = transition.AddComponent<SceneLoader>();
     loader.fillImage = &fill;
@@ -178,20 +178,19 @@ namespace {
 void BuildSplash(Platform::Engine& engine)
 {
     Platform::Object& splash = engine.CreateObject("Splash");
-    splash.AddComponent<Platform::Canvas>();
+    splash.AddComponent<Platform::Canvas>().screenMatchMode = Platform::ScreenMatchMode::ShorterSide;
     Stretch(splash);
-    splash.AddComponent<Platform::Image>().color = {0.09f, 0.1f, 0.14f, 1.f};
+    splash.AddComponent<Platform::Image>().color = Style::kNavy;
     auto& screen = splash.AddComponent<Framewright::UI::SplashScreen>();
     screen.openCurrentLevel = true;
     screen.toLevelName = "Game";
     screen.frameRate = 60;
-
+    // The name where the loading screen shows it, so the two follow on unbroken.
     Platform::Object& title = engine.CreateObject("Title", &splash);
-    auto& rect = title.AddComponent<Platform::RectTransform>();
-    rect.sizeDelta = {800.f, 160.f};
-    auto& label = title.AddComponent<Platform::TextLabel>();
-    label.text = "Ornel";
-    label.fontSize = 120.f;
+    Style::Place(title, {0.5f, 0.5f}, {1000.f, 520.f}, {0.f, 60.f});
+    title.AddComponent<Platform::ShrinkToFit>();
+    Style::SceneText(
+        engine, title, "Name", "Ornel", Style::kHeroSize, {0.5f, 0.5f}, {1000.f, 260.f}, {0.f, 10.f});
 }
 
 } // namespace

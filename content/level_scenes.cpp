@@ -1,4 +1,6 @@
 #include "content/level_scenes.h"
+
+#include "content/figure.h"
 #include "content/scenes.h"
 #include "content/world_content.h"
 
@@ -46,6 +48,7 @@ constexpr float kGoalHeight = 3.f; // world units
 constexpr float kGoalMargin = 2.f; // world units beyond the road on either side
 constexpr float kPlayerSpot = 1.2f; // world units: no contestant starts this near the origin
 constexpr float kDragAreaTop = 0.75f; // fraction of the screen's height the drag area covers
+constexpr float kIndicatorFromTop = 80.f; // UI units from the safe area's top to the watcher's indicator
 constexpr float kRunCycle = 0.6f; // seconds: one stride of the running animation
 constexpr float kCrowdFrontZ = 0.f; // world units: z of the start grid's first row
 constexpr float kCrowdStagger = 0.6f; // world units: odd rows of the grid shift sideways by this
@@ -231,10 +234,7 @@ Core::CharacterBody& BuildBody(
     auto& outline = body.AddComponent<Platform::Outline>();
     outline.outlineColor = {1.f, 0.2f, 0.15f, 1.f};
 
-    Mesh(engine, body, "Torso", Platform::PrimitiveKind::Capsule, {0.f, 0.9f, 0.f}, {0.6f, 0.7f, 0.45f},
-        look.shirt);
-    figure.head = &Mesh(
-        engine, body, "Head", Platform::PrimitiveKind::Sphere, {0.f, 1.85f, 0.f}, Vec3(0.45f), Colour::Red());
+    figure.head = &BuildFigureMeshes(engine, body, look.shirt);
     figure.useHead = look.useHead;
 
     Platform::Object& number = engine.CreateObject("Number", &body);
@@ -277,7 +277,8 @@ Core::DragArea& BuildLevelCanvas(Platform::Engine& engine, Platform::Image*& ind
     Platform::Object& canvasObject = engine.CreateObject("LevelCanvas");
     auto& canvas = canvasObject.AddComponent<Platform::Canvas>();
     canvas.referenceResolution = {1080.f, 1920.f};
-    canvas.matchWidthOrHeight = 0.f;
+    canvas.screenMatchMode
+        = Platform::ScreenMatchMode::ShorterSide; // as the menus: the same size either way up
     canvas.sortOrder = 0; // under every menu
 
     Platform::Object& area = engine.CreateObject(DragAreaName, &canvasObject);
@@ -288,12 +289,21 @@ Core::DragArea& BuildLevelCanvas(Platform::Engine& engine, Platform::Image*& ind
     rect.sizeDelta = {0.f, 0.f};
     auto& drag = area.AddComponent<Core::DragArea>();
 
-    Platform::Object& back = engine.CreateObject("WatcherIndicatorBack", &canvasObject);
+    // The indicator keeps clear of a notch, at the top as the menus' bars are.
+    Platform::Object& safe = engine.CreateObject("SafeArea", &canvasObject);
+    auto& safeRect = safe.AddComponent<Platform::RectTransform>();
+    safeRect.anchorMin = {0.f, 0.f};
+    safeRect.anchorMax = {1.f, 1.f};
+    safeRect.sizeDelta = {0.f, 0.f};
+    safe.AddComponent<Platform::SafeAreaFitter>();
+    Platform::Object& back = engine.CreateObject("WatcherIndicatorBack", &safe);
     auto& backRect = back.AddComponent<Platform::RectTransform>();
-    backRect.anchorMin = backRect.anchorMax = {0.5f, 0.93f};
+    backRect.anchorMin = backRect.anchorMax = {0.5f, 1.f};
+    backRect.anchoredPosition = {0.f, -kIndicatorFromTop};
     backRect.sizeDelta = {520.f, 28.f};
     auto& backImage = back.AddComponent<Platform::Image>();
     backImage.color = {0.f, 0.f, 0.f, 0.35f};
+    backImage.cornerRadius = 14.f; // a pill, as every bar of the screens
     backImage.raycastTarget = false;
 
     Platform::Object& fill = engine.CreateObject("WatcherIndicator", &back);
@@ -303,6 +313,7 @@ Core::DragArea& BuildLevelCanvas(Platform::Engine& engine, Platform::Image*& ind
     fillRect.sizeDelta = {0.f, 0.f};
     auto& image = fill.AddComponent<Platform::Image>();
     image.fillMethod = Platform::FillMethod::Horizontal;
+    image.cornerRadius = 14.f;
     image.raycastTarget = false;
     indicator = &image;
     return drag;

@@ -38,9 +38,6 @@ void ShopItemUI::Refresh()
     if (Platform::Object* mark = selectIndicator.Get()) {
         mark->SetActive(shop != nullptr && item != nullptr && shop->SelectedItem() == item);
     }
-    if (Platform::TextLabel* price = priceText.Get(); price != nullptr && item != nullptr) {
-        price->text = item->IsOpen(GetEngine().Prefs()) ? std::string() : std::to_string(item->Cost());
-    }
 }
 
 void ShopItemUI::OnPointerClick(const Platform::PointerEventData&)

@@ -1,9 +1,9 @@
 #pragma once
 // The shop screen: one tappable cell per item of a shop, built from a cell
 // template under a container (whose layout group arranges them), with a
-// mark on the selected item's cell. Tapping a cell asks the shop to select
-// or buy its item; the shop's rules decide, and its announcement moves the
-// mark.
+// mark on the selected item's cell. A cell shows its item's picture and the
+// mark, nothing else. Tapping a cell asks the shop to select or buy its
+// item; the shop's rules decide, and its announcement moves the mark.
 
 #include <string>
 #include <vector>
@@ -25,8 +25,6 @@ public:
     // Designer data
     Platform::Ref<Platform::Image> image; // shows the item's picture
     Platform::Ref<Platform::Object> selectIndicator; // shown only while the item is the selected one
-    Platform::Ref<Platform::TextLabel>
-        priceText; // optional: the price while the item is locked, empty once open
 
     // The cell's item; none before SetUpItem or once the shop is gone.
     BaseShopItem* ShopItem() const;

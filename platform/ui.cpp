@@ -109,32 +109,11 @@ RectValues ValuesOf(const LandscapeLayout& l)
     return {l.anchorMin, l.anchorMax, l.pivot, l.sizeDelta, l.anchoredPosition};
 }
 
-// Places an element with those values inside the parent's placement; fit
-// scales it about its pivot, on top of its own scale.
-UiPlacement Place(const UiPlacement& parent, const RectTransform& rect, const RectValues& v, float fit = 1.f)
-{
-    const Rect& pr = parent.local;
-    const Vec2 aMin = pr.Min() + v.anchorMin * pr.Size();
-    const Vec2 aMax = pr.Min() + v.anchorMax * pr.Size();
-    const Vec2 size = (aMax - aMin) + v.sizeDelta;
-    const Vec2 pivotAt = aMin + (aMax - aMin) * v.pivot + v.anchoredPosition;
-    UiPlacement p;
-    p.origin = parent.origin + parent.matrix * pivotAt;
-    p.matrix = parent.matrix * (fit * OwnMatrix(rect));
-    p.local = {-v.pivot.x * size.x, -v.pivot.y * size.y, size.x, size.y};
-    return p;
-}
-
-UiPlacement Place(const UiPlacement& parent, const RectTransform& rect)
-{
-    return Place(parent, rect, ValuesOf(rect));
-}
-
 // The uniform scale, at most 1, that fits a box of that size inside the
 // parent's with margin to spare on every side.
 float FitScale(Vec2 size, Vec2 parent, float margin)
 {
-    const Vec2 room = parent - Vec2(2.f * std::max(margin, 0.f));
+    const Vec2 room = parent - Vec2(2.f * margin);
     float k = 1.f;
     if (size.x > 0.f) {
         k = std::min(k, room.x / size.x);
@@ -144,6 +123,49 @@ float FitScale(Vec2 size, Vec2 parent, float margin)
     }
     // Too little room (or NaN) still leaves something to see and touch.
     return k > 0.05f ? k : 0.05f;
+}
+
+// How far to move a span [lo, hi] so it lies within [min, max], centred
+// when it is wider.
+float Inward(float lo, float hi, float min, float max)
+{
+    if (hi - lo > max - min) {
+        return (min + max) * 0.5f - (lo + hi) * 0.5f;
+    }
+    return lo < min ? min - lo : (hi > max ? max - hi : 0.f);
+}
+
+// Places an element with those values inside the parent's placement. With
+// a fit, it is shrunk about its pivot (on top of its own scale) and moved
+// in until it lies inside the parent with the fit's margin.
+UiPlacement Place(const UiPlacement& parent, const RectTransform& rect, const RectValues& v,
+    const ShrinkToFit* fit = nullptr)
+{
+    const Rect& pr = parent.local;
+    const Vec2 aMin = pr.Min() + v.anchorMin * pr.Size();
+    const Vec2 aMax = pr.Min() + v.anchorMax * pr.Size();
+    const Vec2 size = (aMax - aMin) + v.sizeDelta;
+    Vec2 pivotAt = aMin + (aMax - aMin) * v.pivot + v.anchoredPosition;
+    float k = 1.f;
+    if (fit != nullptr) {
+        const float margin = fit->margin > 0.f ? fit->margin : 0.f;
+        k = FitScale(size, pr.Size(), margin);
+        const Vec2 lo = pivotAt - k * v.pivot * size;
+        const Vec2 hi = lo + k * size;
+        const Vec2 min = pr.Min() + Vec2(margin);
+        const Vec2 max = pr.Max() - Vec2(margin);
+        pivotAt += Vec2(Inward(lo.x, hi.x, min.x, max.x), Inward(lo.y, hi.y, min.y, max.y));
+    }
+    UiPlacement p;
+    p.origin = parent.origin + parent.matrix * pivotAt;
+    p.matrix = parent.matrix * (k * OwnMatrix(rect));
+    p.local = {-v.pivot.x * size.x, -v.pivot.y * size.y, size.x, size.y};
+    return p;
+}
+
+UiPlacement Place(const UiPlacement& parent, const RectTransform& rect)
+{
+    return Place(parent, rect, ValuesOf(rect));
 }
 
 // An icon's code point as UTF-8, for laying it out as one glyph.
@@ -826,14 +848,7 @@ void UiSystem::LayOut(Engine& engine)
             } else {
                 if (n.rect != nullptr) {
                     const RectValues values = wide != nullptr ? ValuesOf(*wide) : ValuesOf(*n.rect);
-                    n.placed = Place(parent->placed, *n.rect, values);
-                    if (fit != nullptr) {
-                        const float k
-                            = FitScale(n.placed.local.Size(), parent->placed.local.Size(), fit->margin);
-                        if (k < 1.f) {
-                            n.placed = Place(parent->placed, *n.rect, values, k);
-                        }
-                    }
+                    n.placed = Place(parent->placed, *n.rect, values, fit);
                 } else {
                     n.placed = parent->placed;
                 }
@@ -1048,8 +1063,11 @@ void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
                 if (part.kind == PartKind::Image) {
                     const auto* image = static_cast<const Image*>(part.component);
                     Colour colour = Faded(image->color, n.alpha);
+                    float opacity = n.alpha * press.tint.a; // a tint that hides a face hides its shadow
                     if (button != nullptr) {
-                        colour = Tinted(colour, pressable ? button->normalTint : button->disabledTint);
+                        const Colour& tint = pressable ? button->normalTint : button->disabledTint;
+                        colour = Tinted(colour, tint);
+                        opacity *= tint.a;
                     }
                     colour = Tinted(colour, press.tint);
                     if (colour.a <= 0.f) {
@@ -1063,7 +1081,7 @@ void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
                     item.rotation = Degrees(n.placed.matrix);
                     item.color = colour;
                     item.unitPixels = glm::length(n.placed.matrix[1]) * press.scale;
-                    item.opacity = n.alpha;
+                    item.opacity = opacity;
                     item.image = image;
                     item.clipped = n.clipped;
                     item.clip = n.clip;

@@ -318,10 +318,11 @@ public:
     void Grid(int childCount, float innerWidth, int& columns, int& rows) const;
 };
 
-// Shrinks its element uniformly, about its pivot, when it would not fit
-// inside its parent's rectangle with margin UI units to spare on each side;
-// never enlarges it. The object's own scale is left alone (animations may
-// own it): the fit multiplies with it. For cards that must fit any screen.
+// Keeps its element inside its parent's rectangle with margin UI units to
+// spare on each side: shrinks it uniformly about its pivot when it is too
+// large (never enlarges it), and moves it in when its anchors put it over
+// an edge. The object's own scale is left alone (animations may own it):
+// the fit multiplies with it. For cards that must fit any screen.
 class ShrinkToFit final : public Component {
 public:
     float margin = 0.f; // UI units of the parent kept free on every side
@@ -375,7 +376,7 @@ struct DrawItem {
     float rotation = 0.f; // degrees, anticlockwise on screen, about the element's pivot
     Colour color; // own colour times the alpha groups' (and a disabled, normal or pressed tint)
     float unitPixels = 1.f; // screen pixels per UI unit of the element (its scale included)
-    float opacity = 1.f; // the alpha groups' product, for shadows and outlines
+    float opacity = 1.f; // the alpha groups' product and the tints' opacity, for shadows and outlines
     const Image* image = nullptr; // for images: sprite, fill, corners, shadow
     const Picture* picture = nullptr; // for images: what the sprite names; none for a plain rectangle
     const TextLabel* text = nullptr; // for texts: string, alignment, outline

@@ -768,11 +768,10 @@ void DescribePicture(const Platform::Picture& picture, Platform::FrameDescriptio
         lo = hi = Vec3(0.f);
     }
     // A camera from viewFrom that takes in the whole model, a little narrow
-    // so it reads as a still life, not a wide shot.
+    // so it reads as a still life, not a wide shot: as near as the box's
+    // corners allow.
     const Vec3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.01f);
     constexpr float kFieldOfView = 30.f;
-    const float distance = radius / std::sin(glm::radians(kFieldOfView) * 0.5f);
     Vec3 from = picture.viewFrom;
     if (!(glm::length(from) > 1e-4f)) {
         from = {0.f, 0.f, 1.f};
@@ -781,12 +780,25 @@ void DescribePicture(const Platform::Picture& picture, Platform::FrameDescriptio
     Vec3 right = glm::cross(Vec3(0.f, 1.f, 0.f), forward);
     right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec3(1.f, 0.f, 0.f);
     const Vec3 up = glm::cross(forward, right);
+    const float spread = std::tan(glm::radians(kFieldOfView) * 0.5f);
+    float distance = 0.01f;
+    float depth = 0.01f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner {
+            (i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z};
+        const Vec3 d = corner - centre;
+        const float along = glm::dot(d, forward);
+        const float aside = std::max(std::abs(glm::dot(d, right)), std::abs(glm::dot(d, up)));
+        distance = std::max(distance, aside / spread - along);
+        depth = std::max(depth, std::abs(along));
+    }
+    distance *= 1.02f; // a breath of air around it
     Platform::FrameCamera camera;
     camera.pose.position = centre - forward * distance;
     camera.pose.rotation = glm::quat_cast(glm::mat3(right, up, forward));
     camera.fieldOfView = kFieldOfView;
-    camera.nearClip = std::max(distance - radius * 1.5f, 0.01f);
-    camera.farClip = distance + radius * 1.5f;
+    camera.nearClip = std::max(distance - depth * 1.5f, 0.01f);
+    camera.farClip = distance + depth * 1.5f;
     camera.clearToSkybox = false;
     camera.clearColor = {0.f, 0.f, 0.f, 0.f};
     out.cameras.push_back(camera);

@@ -64,12 +64,13 @@ public:
                 sawGround = true;
             }
         }
-        // The last opaque image not covered by anything drawn after it.
+        // The last opaque plain image (a picture does not fill its rectangle)
+        // not covered by anything drawn after it.
         for (std::size_t i = d.ui.items.size(); i-- > 0;) {
             const auto& item = d.ui.items[i];
             if (item.kind != Platform::Ui::DrawKind::Image || item.color.a < 1.f || item.image == nullptr
-                || item.image->fillMethod == Platform::FillMethod::Radial360 || item.rect.width < 8.f
-                || item.rect.height < 8.f) {
+                || item.picture != nullptr || item.image->fillMethod == Platform::FillMethod::Radial360
+                || item.rect.width < 8.f || item.rect.height < 8.f) {
                 continue;
             }
             const float fill = item.image->FillAmount();

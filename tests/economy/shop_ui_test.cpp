@@ -77,9 +77,6 @@ struct ShopScreen : ::testing::Test {
             Object& mark = e.CreateObject("Mark", &root);
             mark.AddComponent<Platform::RectTransform>();
             cell.selectIndicator = &mark;
-            Object& price = e.CreateObject("Price", &root);
-            price.AddComponent<Platform::RectTransform>();
-            cell.priceText = &price.AddComponent<Platform::TextLabel>();
         });
         rig->Step();
     }
@@ -125,9 +122,6 @@ TEST_F(ShopScreen, EachItemGetsACellInListOrderAndOnlyTheSelectedOneIsMarked)
         EXPECT_EQ(r.Centre(), CellCentre(static_cast<int>(i))) << i;
     }
     EXPECT_EQ(Marks(), "..x.");
-    // Locked items show their price, open ones none.
-    EXPECT_EQ(screen->Slots()[0]->priceText->text, "");
-    EXPECT_EQ(screen->Slots()[1]->priceText->text, "20");
 }
 
 TEST_F(ShopScreen, TappingCellsMovesTheMarkByTheShopsRules)
@@ -146,7 +140,6 @@ TEST_F(ShopScreen, TappingCellsMovesTheMarkByTheShopsRules)
     Tap(2); // locked, affordable: bought and selected
     EXPECT_EQ(Marks(), "..x.");
     EXPECT_EQ(Coins(), 5);
-    EXPECT_EQ(screen->Slots()[2]->priceText->text, "");
     EXPECT_EQ(rig->Prefs().GetInt("PlayerSkinBlue"), 1);
 
     Tap(3); // locked, too dear: the shop asks for extra money and the mark stays

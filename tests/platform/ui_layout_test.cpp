@@ -431,7 +431,7 @@ TEST_F(UiLayout, AnElementUnderNoLiveCanvasIsStillMeasured)
 
 // ---- every screen size, pressed buttons, icons ------------------------------------
 
-TEST_F(UiLayout, ACardShrinksToFitItsParentWithItsMarginAndNeverGrows)
+TEST_F(UiLayout, ACardShrinksAndMovesToFitItsParentWithItsMarginAndNeverGrows)
 {
     // A square 1080x1080 screen, one pixel per unit; cards in the middle with 40 units kept free.
     engine.GetInput().SetScreenSize(1080, 1080);
@@ -440,16 +440,20 @@ TEST_F(UiLayout, ACardShrinksToFitItsParentWithItsMarginAndNeverGrows)
         Vec2 size;
         float ownScale; // an opening animation's
         Rect expected;
+        Vec2 anchor {0.5f, 0.5f};
     } cases[] = {
         {"fits: left alone", {800, 600}, 1.f, {140, 240, 800, 600}},
         {"too tall: shrunk to the height", {880, 1600}, 1.f, {265, 40, 550, 1000}},
         {"too wide: shrunk to the width", {1600, 500}, 1.f, {40, 383.75f, 1000, 312.5f}},
         {"its own scale multiplies with the fit", {880, 1600}, 0.5f, {402.5f, 290, 275, 500}},
+        {"anchored over the bottom edge: moved in", {800, 600}, 1.f, {140, 40, 800, 600}, {0.5f, 0.1f}},
+        {"too tall and low: shrunk and moved in", {880, 1600}, 1.f, {265, 40, 550, 1000}, {0.5f, 0.2f}},
     };
     for (const Case& c : cases) {
         Object& card = engine.CreateObject("Card", canvas);
         auto& rect = card.AddComponent<RectTransform>();
         rect.sizeDelta = c.size;
+        rect.anchorMin = rect.anchorMax = c.anchor;
         card.AddComponent<Image>();
         card.AddComponent<ShrinkToFit>().margin = 40.f;
         card.GetTransform().SetLocalScale(Vec3(c.ownScale));
