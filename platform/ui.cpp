@@ -1228,6 +1228,70 @@ Object* FindByName(Engine& engine, std::string_view name)
     return nullptr;
 }
 
+namespace {
+
+// Where an object is, for a person reading a message: its names up to the root.
+std::string PathOf(const Object& object)
+{
+    std::string path = object.Name();
+    for (const Object* o = object.Parent(); o != nullptr; o = o->Parent()) {
+        path = o->Name() + "/" + path;
+    }
+    return path;
+}
+
+bool Within(const Object* object, const Object& ancestor)
+{
+    for (; object != nullptr; object = object->Parent()) {
+        if (object == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a press lands: the nearest handler from the object upward.
+Object* PressedBy(Object* object)
+{
+    return PointerSystem::FindHandlerUpward<IPointerDownHandler, IPointerUpHandler, IPointerClickHandler>(
+        object);
+}
+
+std::string Number(float v)
+{
+    return std::to_string(static_cast<long>(std::lround(v)));
+}
+
+} // namespace
+
+bool Reachable(Engine& engine, const Object& target, Vec2& centre, std::string& why)
+{
+    const auto* rect = target.GetComponent<RectTransform>();
+    if (rect == nullptr) {
+        why = "it has no rectangle on screen";
+        return false;
+    }
+    centre = Centre(*rect);
+    const Input& input = engine.GetInput();
+    const auto width = static_cast<float>(input.ScreenWidth());
+    const auto height = static_cast<float>(input.ScreenHeight());
+    if (!(centre.x >= 0.f && centre.y >= 0.f && centre.x <= width && centre.y <= height)) {
+        why = "its centre (" + Number(centre.x) + ", " + Number(centre.y) + ") is off the "
+            + std::to_string(input.ScreenWidth()) + "x" + std::to_string(input.ScreenHeight()) + " screen";
+        return false;
+    }
+    Object* hit = engine.Pointers().Raycast(engine, centre);
+    if (hit == nullptr || Within(hit, target)) {
+        return true;
+    }
+    Object* own = PressedBy(const_cast<Object*>(&target));
+    if (own != nullptr && PressedBy(hit) == own) {
+        return true;
+    }
+    why = "its centre is under " + PathOf(*hit);
+    return false;
+}
+
 Vec2 Centre(const RectTransform& rect)
 {
     // The middle of the element's own rectangle, wherever it is turned.

@@ -444,6 +444,12 @@ bool BlocksRaycasts(const Object& object);
 Object* FindByName(Engine& engine, std::string_view name);
 // Centre of the element on screen, in pixels.
 Vec2 Centre(const RectTransform& rect);
+// Automation: whether a finger tapping the element's centre reaches it, as
+// a player's would. It does when the centre lies on the screen and what
+// takes pointers there is the element, something on it, or nothing, or
+// hands the tap to the same handler the element's own tap goes to. When it
+// does not, why says what is wrong, naming what is in the way.
+bool Reachable(Engine& engine, const Object& target, Vec2& centre, std::string& why);
 
 } // namespace Ui
 

@@ -188,13 +188,19 @@ void FeedScript(Platform::Engine& engine, const std::vector<ScriptAction>& actio
             break;
         case Kind::Tap: {
             Platform::Object* target = Platform::Ui::FindByName(engine, a.name);
-            auto* rect = target != nullptr ? target->GetComponent<Platform::RectTransform>() : nullptr;
-            if (rect == nullptr) {
+            if (target == nullptr) {
                 engine.GetLog().Warning(
                     "Input line " + std::to_string(a.line) + ": no UI object named " + a.name + " to tap");
                 break;
             }
-            const Platform::Vec2 centre = Platform::Ui::Centre(*rect);
+            // A script taps only what a finger could: nothing off the screen or covered.
+            Platform::Vec2 centre;
+            std::string why;
+            if (!Platform::Ui::Reachable(engine, *target, centre, why)) {
+                engine.GetLog().Warning(
+                    "Input line " + std::to_string(a.line) + ": cannot tap " + a.name + ": " + why);
+                break;
+            }
             input.PushPointer(Platform::PointerAction::Kind::Down, centre);
             input.PushPointer(Platform::PointerAction::Kind::Up, centre);
             break;

@@ -52,6 +52,33 @@ std::vector<std::string> ScreenEvents(const std::vector<json>& trace)
     return out;
 }
 
+TEST(ScreensPlay, AScriptTapsOnlyWhatAFingerCouldAndSaysWhatIsInTheWay)
+{
+    TempDir dir("screens-covered");
+    {
+        std::ofstream(dir / "in.txt") << "60 tap SettingsButton\n"
+                                         "90 tap ShopButton\n" // under the settings screen
+                                         "100 tap SettingsCloseButton\n"
+                                         "130 tap ShopButton\n";
+    }
+    const auto r = RunOrnel(
+        "--headless --frames 160 --seed 1 --input " + dir / "in.txt" + " --trace " + dir / "t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Input line 2: cannot tap ShopButton: its centre is under Menus/MENU (Settings)"),
+        std::string::npos)
+        << r.out;
+    const std::vector<std::string> events = ScreenEvents(ReadTrace(dir / "t.jsonl"));
+    const std::vector<std::string> expected = {"tap SettingsButton", "Settings opened",
+        "tap SettingsCloseButton", "Settings closed", "tap ShopButton", "Shops opened"};
+    std::vector<std::string> screens;
+    for (const std::string& e : events) {
+        if (e.rfind("action", 0) != 0 && e.find("Start") == std::string::npos) {
+            screens.push_back(e);
+        }
+    }
+    EXPECT_EQ(screens, expected);
+}
+
 TEST(ScreensPlay, AScriptSwitchesEffectsOffAndBuysASkinAndIsRefusedWhenShort)
 {
     TempDir dir("screens-script");

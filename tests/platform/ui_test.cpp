@@ -604,6 +604,47 @@ TEST_F(UiElements, TapByNameHitsTheCentreOfTheActiveElementOfThatName)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiElements, ATapReachesOnlyWhatAFingerCouldTouch)
+{
+    // A button with a word on it, a card over part of the screen, and a
+    // panel that lets pointers through.
+    Image& face = Picture("Play", {100, 100, 300, 150});
+    face.GetObject().AddComponent<Button>();
+    Object& word = Element("Word", {0, 0, 300, 150}, &face.GetObject());
+    word.AddComponent<TextLabel>().text = "Play";
+    Picture("Free", {600, 100, 200, 100}).GetObject().AddComponent<Button>();
+    Picture("Low", {600, -200, 200, 100}).GetObject().AddComponent<Button>();
+    Picture("Covered", {100, 1000, 200, 100}).GetObject().AddComponent<Button>();
+    Object& card = Picture("Card", {0, 900, 1080, 400}).GetObject();
+    Object& glass = Element("Glass", {0, 0, 1080, 1920});
+    glass.AddComponent<Image>();
+    glass.AddComponent<AlphaGroup>().blocksRaycasts = false;
+    struct Case {
+        const char* name;
+        bool reached;
+        const char* why; // what the refusal says, in part
+    } cases[] = {
+        {"Play", true, ""},
+        {"Word", true, ""}, // on the button: the tap goes to the button
+        {"Free", true, ""}, // under the see-through panel
+        {"Low", false, "its centre (700, -150) is off the 1080x1920 screen"},
+        {"Covered", false, "its centre is under Canvas/Card"},
+    };
+    for (const Case& c : cases) {
+        Object* target = Ui::FindByName(engine, c.name);
+        ASSERT_NE(target, nullptr) << c.name;
+        Vec2 centre;
+        std::string why;
+        EXPECT_EQ(Ui::Reachable(engine, *target, centre, why), c.reached) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+    }
+    card.SetActive(false);
+    Vec2 centre;
+    std::string why;
+    EXPECT_TRUE(Ui::Reachable(engine, *Ui::FindByName(engine, "Covered"), centre, why)) << why;
+    EXPECT_EQ(centre, Vec2(200, 1050));
+}
+
 TEST_F(UiElements, FindByNameLooksInTheSurvivingSceneToo)
 {
     Object& persistentCanvas = engine.CreateObject("Overlay");
