@@ -317,7 +317,14 @@ void BuildStart(Platform::Engine& engine, Platform::Object& root)
     auto& titleRect = Style::Stretch(titleArea);
     titleRect.anchorMin = {0.f, 0.3f};
     titleRect.pivot = {0.5f, 0.f};
-    titleRect.sizeDelta = {0.f, -(2.f * kEdge + kRoundButton)};
+    // Below the corner columns: a button and the coins on the right, two buttons on the left.
+    titleRect.sizeDelta = {0.f, -(kEdge + kRoundButton + 30.f + 100.f + 20.f)};
+    // Wide, the crowd fills the middle: the name stands to its left.
+    auto& titleWide = titleArea.AddComponent<Platform::LandscapeLayout>();
+    titleWide.CopyFrom(titleRect);
+    titleWide.anchorMin = {0.f, 0.25f};
+    titleWide.anchorMax = {0.36f, 1.f};
+    titleWide.sizeDelta = {0.f, -(kEdge + 2.f * kRoundButton + 30.f + 30.f)};
     Platform::Object& title = engine.CreateObject("TitleBlock", &titleArea);
     Style::Place(title, {0.5f, 0.62f}, {1000.f, 520.f});
     title.AddComponent<Platform::ShrinkToFit>();

@@ -57,7 +57,7 @@ struct Picture {
     std::vector<PictureShape> shapes; // Model
     std::vector<PictureFigure> figures; // Model
     // Model: the direction from the model towards the camera that frames it.
-    Vec3 viewFrom {0.55f, 0.35f, 1.f};
+    Vec3 viewFrom {0.4f, 0.3f, 1.f};
     // Changes whenever a model's look does, so a renderer draws it again.
     std::uint32_t revision = 1;
 };
