@@ -408,7 +408,7 @@ void BuildWin(
     // No dim: the jar filling above the card is the win's payoff. The clear
     // backing still keeps touches off the level.
     auto& menu = MenuObject<Ornel::UI::WinMenu>(engine, root, false);
-    Fill(menu.GetObject(), Colour {0.f, 0.f, 0.f, 0.f}, true);
+    Style::Fill(menu.GetObject(), Colour::Clear(), 0.f, 0.f, true);
     NameAfter(menu);
     Platform::Object& area = SafeArea(engine, menu.GetObject());
     // Low in portrait and to the side in landscape, so the jar shows filling above or beside it.

@@ -459,7 +459,7 @@ TEST(FramePlan, AWorldLabelWithAGlyphBehindTheCameraIsDroppedWhole)
     straddling.firstGlyph = 0;
     straddling.glyphCount = 2;
     Platform::Ui::WorldText whole = straddling;
-    whole.position = {5.f, 1.f, -2.f}; // before the bend starts
+    whole.position = {5.f, 1.f, -0.5f}; // before the bend starts, and on screen
     whole.firstGlyph = 2;
     whole.glyphCount = 1;
     frame.ui.worldTexts = {straddling, whole};
