@@ -274,30 +274,39 @@ Platform::TemplateOf<Framewright::Shop::ShopItemUI> CellTemplate(const char* pre
             }};
 }
 
-// Watch the level again, and Share it where the front end can: icon buttons
-// under the win and lose cards. Their taps go to the screens' requests.
+// The bottom row of the win and lose cards: the main button, with round
+// buttons beside it to Watch the level again and to Share it where the
+// front end can. Their taps go to the screens' requests.
+constexpr float kRowGap = 24.f;
+constexpr Vec2 kRowButton {500.f, Style::kButtonHeight};
+
+// Where the main button sits in the row, from the card's bottom middle.
+Vec2 MainOfRow(bool share)
+{
+    const float watch = Style::kRoundButton + kRowGap;
+    return {share ? 0.f : watch * 0.5f, 125.f};
+}
+
 void ReplayButtons(
     Platform::Engine& engine, Platform::Object& card, Framewright::UI::ReplayRequests& requests, bool share)
 {
-    const float gap = share ? kIconButton * 0.6f : 0.f;
     Platform::Ref<Framewright::UI::ReplayRequests> asked(requests);
-    auto& watch = TapButton(engine, card, Names::WatchButton, "", {0.5f, 0.f}, {kIconButton, kIconButton},
-        {-gap, -kEdge - kIconButton * 0.5f}, [asked] {
+    const Vec2 main = MainOfRow(share);
+    const float beside = kRowButton.x * 0.5f + kRowGap + Style::kRoundButton * 0.5f;
+    const Vec2 round {Style::kRoundButton, Style::kRoundButton};
+    TapButton(engine, card, Names::WatchButton, "", "visibility", ButtonKind::Quiet, {0.5f, 0.f}, round,
+        {main.x - beside, main.y}, [asked] {
             if (auto* r = asked.Get()) {
                 r->Watch();
             }
         });
-    Platform::Object& eye = Element(engine, watch.GetObject(), "Icon", {0.5f, 0.5f}, {90.f, 90.f});
-    Fill(eye, kDark, false).sprite = "icon/visibility";
     if (share) {
-        auto& send = TapButton(engine, card, Names::ShareButton, "", {0.5f, 0.f}, {kIconButton, kIconButton},
-            {gap, -kEdge - kIconButton * 0.5f}, [asked] {
+        TapButton(engine, card, Names::ShareButton, "", "share", ButtonKind::Quiet, {0.5f, 0.f}, round,
+            {main.x + beside, main.y}, [asked] {
                 if (auto* r = asked.Get()) {
                     r->Share();
                 }
             });
-        Platform::Object& icon = Element(engine, send.GetObject(), "Icon", {0.5f, 0.5f}, {90.f, 90.f});
-        Fill(icon, kDark, false).sprite = "icon/share";
     }
 }
 
@@ -424,8 +433,9 @@ void BuildWin(
         {800.f, 170.f}, {0.f, -415.f}, Style::kSecondary, Platform::FontFace::Title);
     Style::Text(engine, card, "BillsHint", "bills in the jar", Style::kCaptionSize, {0.5f, 1.f},
         {700.f, 60.f}, {0.f, -520.f}, Style::kInkSoft);
-    auto& next = NavButton(engine, card, Names::NextLevelButton, "Next level", "arrow_forward",
-        ButtonKind::Primary, NavigationButtonAction::OpenNextLevel, {0.5f, 0.f}, kWideButton, {0.f, 125.f});
+    auto& next
+        = NavButton(engine, card, Names::NextLevelButton, "Next level", "arrow_forward", ButtonKind::Primary,
+            NavigationButtonAction::OpenNextLevel, {0.5f, 0.f}, kRowButton, MainOfRow(share));
     next.activateAfter = kNextLevelDelay;
     ReplayButtons(engine, card, requests, share);
 }
@@ -448,7 +458,7 @@ void BuildLose(
     Style::Text(engine, card, "Hint", "stop when the alarm sounds", Style::kBodySize, {0.5f, 1.f},
         {800.f, 80.f}, {0.f, -420.f}, Style::kInkSoft);
     auto& restart = NavButton(engine, card, Names::RestartButton, "Try again", "replay", ButtonKind::Primary,
-        NavigationButtonAction::RestartGame, {0.5f, 0.f}, kWideButton, {0.f, 125.f});
+        NavigationButtonAction::RestartGame, {0.5f, 0.f}, kRowButton, MainOfRow(share));
     restart.activateAfter = kNextLevelDelay;
     ReplayButtons(engine, card, requests, share);
 }

@@ -145,7 +145,9 @@ TEST(MenuScene, OnEverySizeEveryButtonOfEveryScreenIsInsideTheSafeAreaAndReached
     for (const ScreenSize& size : kSizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " inset top "
             + std::to_string(size.insets.top) + " left " + std::to_string(size.insets.left));
-        Testing::LevelRig rig;
+        Ornel::Content::ContentOptions content;
+        content.shareButton = true; // every button a front end may show
+        Testing::LevelRig rig({}, 1, {}, content);
         ASSERT_TRUE(rig.settled);
         Platform::Engine& engine = rig.Engine();
         engine.GetInput().SetScreenSize(size.width, size.height);
@@ -194,7 +196,8 @@ TEST(MenuScene, OnEverySizeEveryButtonOfEveryScreenIsInsideTheSafeAreaAndReached
                  Ornel::Content::MenuNames::SoundSfxSwitch, Ornel::Content::MenuNames::PrivacyPolicyButton,
                  Ornel::Content::MenuNames::SettingsCloseButton, Ornel::Content::MenuNames::ShopCloseButton,
                  Ornel::Content::MenuNames::SkinsTabButton, Ornel::Content::MenuNames::WeaponsTabButton,
-                 Ornel::Content::MenuNames::TutorialNextButton, "SkinCell5", "WeaponCell3",
+                 Ornel::Content::MenuNames::TutorialNextButton, Ornel::Content::MenuNames::WatchButton,
+                 Ornel::Content::MenuNames::ShareButton, "SkinCell5", "WeaponCell3",
                  Ornel::Content::MenuNames::AskConfirmButton, Ornel::Content::MenuNames::AskDenyButton}) {
             EXPECT_EQ(seen.count(name), 1u) << name;
         }
