@@ -41,48 +41,27 @@ bool AnyState(const std::string& name)
 
 // ---- parameters ------------------------------------------------------------
 
-std::uint64_t Animator::NameKey(std::string_view name)
+Animator::FloatParam& Animator::Float(NameId id, std::string_view name)
 {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (const char c : name) {
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return h;
-}
-
-Animator::FloatParam& Animator::Float(std::string_view name)
-{
-    const std::uint64_t key = NameKey(name);
     for (auto& p : _floats) {
-        if (p.key == key && p.name == name) {
+        if (p.id == id) {
             return p;
         }
     }
-    _floats.push_back({key, std::string(name), 0.f, 0.f});
+    _floats.push_back({id, std::string(name), 0.f, 0.f});
     return _floats.back();
 }
 
-const Animator::FloatParam* Animator::FindFloat(std::string_view name) const
+void Animator::SetFloat(NameId name, float value)
 {
-    const std::uint64_t key = NameKey(name);
-    for (const auto& p : _floats) {
-        if (p.key == key && p.name == name) {
-            return &p;
-        }
-    }
-    return nullptr;
-}
-
-void Animator::SetFloat(std::string_view name, float value)
-{
-    FloatParam& p = Float(name);
+    FloatParam& p = Float(name, {});
     p.value = value;
     p.velocity = 0.f;
 }
 
-void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime)
+void Animator::SetFloat(NameId name, float value, float dampTime, float deltaTime)
 {
-    FloatParam& p = Float(name);
+    FloatParam& p = Float(name, {});
     if (dampTime <= 0.f) {
         p.value = value;
         p.velocity = 0.f;
@@ -94,22 +73,38 @@ void Animator::SetFloat(std::string_view name, float value, float dampTime, floa
     p.value = SmoothDamp(p.value, value, p.velocity, dampTime, deltaTime);
 }
 
-float Animator::GetFloat(std::string_view name) const
+void Animator::SetFloat(std::string_view name, float value)
 {
-    const FloatParam* p = FindFloat(name);
-    return p != nullptr ? p->value : 0.f;
+    Float(NameId(name), name);
+    SetFloat(NameId(name), value);
+}
+
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime)
+{
+    Float(NameId(name), name);
+    SetFloat(NameId(name), value, dampTime, deltaTime);
+}
+
+float Animator::GetFloat(NameId name) const
+{
+    for (const auto& p : _floats) {
+        if (p.id == name) {
+            return p.value;
+        }
+    }
+    return 0.f;
 }
 
 bool Animator::HasFloat(std::string_view name) const
 {
-    return FindFloat(name) != nullptr;
+    const NameId id(name);
+    return std::any_of(_floats.begin(), _floats.end(), [id](const FloatParam& p) { return p.id == id; });
 }
 
-void Animator::SetTrigger(std::string_view name)
+void Animator::SetTrigger(NameId name)
 {
-    const std::uint64_t key = NameKey(name);
     for (auto& t : _triggers) {
-        if (t.key == key && t.name == name) {
+        if (t.id == name) {
             if (!t.set) {
                 t.set = true;
                 ++_setTriggers;
@@ -117,26 +112,24 @@ void Animator::SetTrigger(std::string_view name)
             return;
         }
     }
-    _triggers.push_back({key, std::string(name), true});
+    _triggers.push_back({name, true});
     ++_setTriggers;
 }
 
-void Animator::ResetTrigger(std::string_view name)
+void Animator::ResetTrigger(NameId name)
 {
-    const std::uint64_t key = NameKey(name);
     for (auto& t : _triggers) {
-        if (t.key == key && t.name == name && t.set) {
+        if (t.id == name && t.set) {
             t.set = false;
             --_setTriggers;
         }
     }
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const
+bool Animator::IsTriggerSet(NameId name) const
 {
-    const std::uint64_t key = NameKey(name);
-    return std::any_of(_triggers.begin(), _triggers.end(),
-        [&](const TriggerParam& t) { return t.set && t.key == key && t.name == name; });
+    return std::any_of(
+        _triggers.begin(), _triggers.end(), [name](const TriggerParam& t) { return t.set && t.id == name; });
 }
 
 // ---- states ----------------------------------------------------------------
@@ -223,8 +216,9 @@ bool Animator::TakeTransition()
         if (!AnyState(tr.from) && tr.from != current) {
             continue;
         }
+        const NameId trigger(tr.trigger);
         for (auto& t : _triggers) {
-            if (!t.set || t.name != tr.trigger) {
+            if (!t.set || t.id != trigger) {
                 continue;
             }
             const int to = FindState(tr.to);
@@ -283,16 +277,36 @@ void Animator::Advance()
 
 // ---- hooks -----------------------------------------------------------------
 
+void Animator::Awake()
+{
+    GetEngine().GetDrawables().HierarchyChanged();
+}
+
+void Animator::OnEnable()
+{
+    GetEngine().GetDrawables().FiguresChanged();
+}
+
+void Animator::OnDisable()
+{
+    GetEngine().GetDrawables().FiguresChanged();
+}
+
+void Animator::OnDestroy()
+{
+    GetEngine().GetDrawables().HierarchyChanged();
+}
+
 void Animator::Start()
 {
     // Every trigger the transitions name gets its slot now, so setting one
     // in play (a death, a finish) allocates nothing.
     for (const AnimatorTransition& t : transitions) {
-        const std::uint64_t key = NameKey(t.trigger);
-        const bool known = std::any_of(_triggers.begin(), _triggers.end(),
-            [&](const TriggerParam& p) { return p.key == key && p.name == t.trigger; });
+        const NameId id(t.trigger);
+        const bool known = std::any_of(
+            _triggers.begin(), _triggers.end(), [id](const TriggerParam& p) { return p.id == id; });
         if (!known && !t.trigger.empty()) {
-            _triggers.push_back({key, t.trigger, false});
+            _triggers.push_back({id, false});
         }
     }
     EnsureState();

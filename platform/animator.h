@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/name_id.h"
 #include "platform/object.h"
 
 namespace Platform {
@@ -50,19 +51,26 @@ public:
     std::string defaultState; // entered at the first frame; empty: the first state
     bool unscaledTime = false; // run on real time (menus while paused)
 
-    // Float parameters
+    // Float parameters, by name or by the name's number (NameId): a
+    // component that sets one every frame finds the number once.
     void SetFloat(std::string_view name, float value);
+    void SetFloat(NameId name, float value);
     // Moves the parameter towards value by a critically damped step over
     // deltaTime, reaching it in about dampTime seconds.
     void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    void SetFloat(NameId name, float value, float dampTime, float deltaTime);
     // 0 for a parameter never set.
-    float GetFloat(std::string_view name) const;
+    float GetFloat(std::string_view name) const { return GetFloat(NameId(name)); }
+    float GetFloat(NameId name) const;
     bool HasFloat(std::string_view name) const;
 
     // Triggers
-    void SetTrigger(std::string_view name);
-    void ResetTrigger(std::string_view name);
-    bool IsTriggerSet(std::string_view name) const;
+    void SetTrigger(std::string_view name) { SetTrigger(NameId(name)); }
+    void SetTrigger(NameId name);
+    void ResetTrigger(std::string_view name) { ResetTrigger(NameId(name)); }
+    void ResetTrigger(NameId name);
+    bool IsTriggerSet(std::string_view name) const { return IsTriggerSet(NameId(name)); }
+    bool IsTriggerSet(NameId name) const;
 
     // States
     // The current state's name; empty when there are no states.
@@ -78,25 +86,28 @@ public:
     int StateEntries() const { return _entries; }
 
     // Hooks
+    // The frame description learns of animators as they come and go, and
+    // are switched on and off.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
 
 private:
     struct FloatParam {
-        std::uint64_t key = 0; // NameKey(name): a per-frame lookup compares numbers
-        std::string name;
+        NameId id; // a per-frame lookup compares numbers
+        std::string name; // when set by name
         float value = 0.f;
         float velocity = 0.f;
     };
     struct TriggerParam {
-        std::uint64_t key = 0;
-        std::string name;
+        NameId id;
         bool set = false;
     };
 
-    static std::uint64_t NameKey(std::string_view name);
-    FloatParam& Float(std::string_view name);
-    const FloatParam* FindFloat(std::string_view name) const;
+    FloatParam& Float(NameId id, std::string_view name);
     int FindState(std::string_view name) const;
     void EnsureState();
     void Enter(int state, float carry);

@@ -16,6 +16,89 @@ Drawables::Drawables(std::uint64_t seed)
     _shakes.reserve(RenderSettings::kMaxShakes);
 }
 
+// ---- what the frame description hears ---------------------------------------
+
+void Drawables::Add(MeshRenderer& m)
+{
+    _meshes.Add(&m);
+    if (_meshesAdded.size() > 2 * _meshes.Size() + 64) {
+        // Nobody describes this engine: forget the changes, describe it whole.
+        ForgetMeshChanges();
+    }
+    m._moved.Link(m.GetTransform(), _meshPoses);
+    // Room for each listed one to come, go or change before the next
+    // description, sized by what the list has held.
+    Room(_meshesAdded, _meshes.Capacity());
+    Room(_meshesGone, _meshes.Capacity());
+    Room(_meshesChanged, _meshes.Capacity());
+    m._addedSlot = static_cast<std::uint32_t>(_meshesAdded.size());
+    PushWithRoom(_meshesAdded, &m);
+}
+
+void Drawables::ForgetMeshChanges()
+{
+    for (MeshRenderer* mesh : _meshesAdded) {
+        if (mesh != nullptr) {
+            mesh->_addedSlot = kNone;
+        }
+    }
+    for (MeshRenderer* mesh : _meshesChanged) {
+        if (mesh != nullptr) {
+            mesh->_changedSlot = kNone;
+        }
+    }
+    _meshesAdded.clear();
+    _meshesChanged.clear();
+    _meshesGone.clear();
+    _redescribe = true;
+}
+
+void Drawables::Remove(MeshRenderer& m)
+{
+    _meshes.Remove(&m);
+    m._moved.Unlink();
+    if (m._addedSlot != kNone) {
+        _meshesAdded[m._addedSlot] = nullptr;
+        m._addedSlot = kNone;
+    }
+    if (m._changedSlot != kNone) {
+        _meshesChanged[m._changedSlot] = nullptr;
+        m._changedSlot = kNone;
+    }
+    if (m._frameHandle != kNone) {
+        if (!_redescribe) {
+            PushWithRoom(_meshesGone, m._frameHandle);
+        }
+        m._frameHandle = kNone;
+    }
+}
+
+void Drawables::MeshChanged(MeshRenderer& m)
+{
+    if (m._frameHandle != kNone && m._changedSlot == kNone) {
+        m._changedSlot = static_cast<std::uint32_t>(_meshesChanged.size());
+        PushWithRoom(_meshesChanged, &m);
+    }
+}
+
+void Drawables::SetVisible(MeshRenderer& m, bool visible)
+{
+    if (!_meshes.Contains(&m)) {
+        return;
+    }
+    if (!visible && m._frameHandle != kNone) {
+        // Leaves the description as if it had gone.
+        PushWithRoom(_meshesGone, m._frameHandle);
+        m._frameHandle = kNone;
+        if (m._changedSlot != kNone) {
+            _meshesChanged[m._changedSlot] = nullptr;
+            m._changedSlot = kNone;
+        }
+    } else if (visible && m._addedSlot == kNone) {
+        _redescribe = true; // back in its place among the others
+    }
+}
+
 void Drawables::Step(float scaledDelta, float realDelta, RenderSettings& settings)
 {
     if (_simulateParticles) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/maths.h"
+#include "platform/object.h"
 #include "platform/pointer_map.h"
 #include "platform/random.h"
 #include "platform/room.h"
@@ -29,6 +30,9 @@ class Canvas;
 class Object;
 class TextLabel;
 struct RenderSettings;
+struct FrameDescription;
+struct FrameDescriber;
+class Engine;
 
 // Live components in the order they were enabled. Removing one is O(1): it
 // leaves a hole that the next read closes in one pass, so tearing down a
@@ -37,6 +41,9 @@ template <typename T> class LiveList {
 public:
     void Add(T* item)
     {
+        if (_holes * 2 > _items.size()) {
+            Compact(); // read rarely: the holes must not pile up
+        }
         _index[item] = static_cast<std::uint32_t>(_items.size());
         PushWithRoom(_items, item);
     }
@@ -49,23 +56,30 @@ public:
         }
     }
     bool Contains(const T* item) const { return _index.Find(item) != nullptr; }
+    std::size_t Size() const { return _index.Size(); }
+    std::size_t Capacity() const { return _items.capacity(); }
     const std::vector<T*>& Items() const
     {
         if (_holes != 0) {
-            std::size_t kept = 0;
-            for (T* item : _items) {
-                if (item != nullptr) {
-                    _index[item] = static_cast<std::uint32_t>(kept);
-                    _items[kept++] = item;
-                }
-            }
-            _items.resize(kept);
-            _holes = 0;
+            Compact();
         }
         return _items;
     }
 
 private:
+    void Compact() const
+    {
+        std::size_t kept = 0;
+        for (T* item : _items) {
+            if (item != nullptr) {
+                _index[item] = static_cast<std::uint32_t>(kept);
+                _items[kept++] = item;
+            }
+        }
+        _items.resize(kept);
+        _holes = 0;
+    }
+
     mutable std::vector<T*> _items;
     mutable PointerMap<std::uint32_t> _index;
     mutable std::size_t _holes = 0;
@@ -89,12 +103,20 @@ public:
     // Listing, by the components themselves (enable / disable).
     void Add(Camera& c) { _cameras.Add(&c); }
     void Remove(Camera& c) { _cameras.Remove(&c); }
-    void Add(MeshRenderer& m) { _meshes.Add(&m); }
-    void Remove(MeshRenderer& m) { _meshes.Remove(&m); }
+    void Add(MeshRenderer& m);
+    void Remove(MeshRenderer& m);
     void Add(SpriteRenderer& s) { _sprites.Add(&s); }
     void Remove(SpriteRenderer& s) { _sprites.Remove(&s); }
-    void Add(Outline& o) { _outlines.Add(&o); }
-    void Remove(Outline& o) { _outlines.Remove(&o); }
+    void Add(Outline& o)
+    {
+        _outlines.Add(&o);
+        _redescribe = true;
+    }
+    void Remove(Outline& o)
+    {
+        _outlines.Remove(&o);
+        _redescribe = true;
+    }
     void Add(PostProcessVolume& v) { _volumes.Add(&v); }
     void Remove(PostProcessVolume& v) { _volumes.Remove(&v); }
     void Add(WorldBend& b) { _benders.Add(&b); }
@@ -132,6 +154,17 @@ public:
         return _alphaGroups.Size() != 0 && _alphaGroups.Find(&o) != nullptr;
     }
 
+    // What the frame description hears between two frames, so that it is
+    // updated from what changed: a renderer's look (material, bounds,
+    // visibility), outlines or animators switched on or off, and changes of
+    // the hierarchy (which outline and figure a mesh belongs to), after
+    // which it is described whole again.
+    void MeshChanged(MeshRenderer& m);
+    void SetVisible(MeshRenderer& m, bool visible);
+    void OutlinesChanged() { _outlinesChanged = true; }
+    void FiguresChanged() { _figuresChanged = true; }
+    void HierarchyChanged() { _redescribe = true; }
+
     // Reused by the UI's walks so a steady frame allocates nothing.
     std::vector<Canvas*>& CanvasScratch() { return _canvasScratch; }
 
@@ -152,6 +185,10 @@ public:
     std::size_t RunningShakes() const { return _shakes.size(); }
 
 private:
+    friend struct FrameDescriber;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    void ForgetMeshChanges();
+
     struct RunningShake {
         float intensity = 0.f;
         float duration = 0.f;
@@ -170,6 +207,17 @@ private:
     LiveList<Canvas> _canvases;
     LiveList<TextLabel> _labels;
     std::vector<Canvas*> _canvasScratch;
+
+    // The description kept up to date from here: the engine's count of
+    // descriptions, which it carries; and what changed since it was made.
+    std::uint64_t _describes = 0;
+    PoseQueue _meshPoses;
+    std::vector<MeshRenderer*> _meshesAdded; // listed since, in order; none for one that left again
+    std::vector<MeshRenderer*> _meshesChanged; // their look changed
+    std::vector<std::uint32_t> _meshesGone; // handles of described ones that left or were hidden
+    bool _redescribe = true;
+    bool _outlinesChanged = true;
+    bool _figuresChanged = true;
 
     Random _random;
     bool _simulateParticles = true;

@@ -5,7 +5,10 @@
 //
 // Lifetime: the pointers inside (materials, names, UI items) point into the
 // engine's objects and are valid only during IRenderer::Render.
-// Filling reuses every list, so a steady frame allocates nothing.
+// A description is kept between frames and updated from what changed: the
+// meshes that moved or changed their look, those added and those gone,
+// outlines and animators switched on or off. Filling reuses every list, so a
+// steady frame allocates nothing.
 //
 // Units: world units and degrees in 3D; screen pixels (origin bottom left)
 // for the UI; colours r, g, b, a from 0 to 1; seconds of scaled game time.
@@ -24,6 +27,7 @@
 namespace Platform {
 
 class Engine;
+class Animator;
 
 // A world pose: position, rotation and the object's world scale. World()
 // gives the matching model matrix (scale, then rotate, then translate).
@@ -141,13 +145,30 @@ struct FrameDescription {
     // (ui.worldTexts).
     Ui::DrawList ui;
 
-    // Empties every list, keeping their storage.
+    // Empties every list, keeping their storage; the next description is
+    // made whole.
     void Clear();
 
-    // Describing's own scratch: outlined objects to their outline's index,
-    // animators to their figure's.
-    PointerMap<int> outlineIndex;
-    PointerMap<int> figureIndex;
+    // What a description keeps between frames, so that describing it again
+    // from the same engine costs what changed: the renderer behind each mesh,
+    // where each renderer's mesh is (by the handle the renderer carries),
+    // the object and the animator each mesh's outline and figure come from.
+    // A description filled by DescribeFrame is changed only by it.
+    struct Kept {
+        std::uint32_t engine = 0; // the engine's number; 0 for none
+        std::uint64_t describes = 0; // that engine's count of descriptions when made
+        std::vector<const MeshRenderer*> renderers; // parallel to meshes
+        std::vector<std::uint32_t> handles; // parallel to meshes
+        std::vector<const Object*> outlined; // parallel: nearest object with an outline, or none
+        std::vector<const Animator*> animated; // parallel: nearest animator, or none
+        std::vector<std::uint32_t> slots; // by handle: index in meshes
+        std::vector<std::uint32_t> freeHandles;
+        std::vector<const Outline*> outlines; // parallel to outlines
+        std::vector<const Animator*> figures; // parallel to figures
+        PointerMap<int> outlineIndex; // outlined objects to their outline's index
+        PointerMap<int> figureIndex; // animators to their figure's
+    };
+    Kept kept;
 };
 
 // Fills out from the engine's live drawables and render settings.

@@ -311,6 +311,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays)
     }
     _transform.Invalidate(true); // the chain above is another one now
     _engine->GetUi().MarkStructureDirty();
+    _engine->GetDrawables().HierarchyChanged(); // outlines and figures above it
     _engine->RefreshHierarchy(*this);
 }
 

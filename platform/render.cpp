@@ -2,11 +2,29 @@
 
 namespace Platform {
 
-Colour Material::GetColor(std::string_view property) const
+Material& Material::operator=(const Material& other)
 {
-    for (const auto& [name, colour] : _colors) {
-        if (name == property) {
-            return colour;
+    if (this != &other) {
+        name = other.name;
+        _colors = other._colors;
+        _ids = other._ids;
+        Changed();
+    }
+    return *this;
+}
+
+void Material::Changed()
+{
+    if (_owner != nullptr) {
+        _owner->LookChanged();
+    }
+}
+
+Colour Material::GetColor(NameId property) const
+{
+    for (std::size_t i = 0; i < _ids.size(); ++i) {
+        if (_ids[i] == property) {
+            return _colors[i].second;
         }
     }
     return Colour::White();
@@ -14,19 +32,30 @@ Colour Material::GetColor(std::string_view property) const
 
 void Material::SetColor(std::string_view property, const Colour& color)
 {
-    for (auto& [name, colour] : _colors) {
-        if (name == property) {
-            colour = color;
+    SetColor(NameId(property), property, color);
+}
+
+void Material::SetColor(NameId property, std::string_view propertyName, const Colour& color)
+{
+    for (std::size_t i = 0; i < _ids.size(); ++i) {
+        if (_ids[i] == property) {
+            if (!(_colors[i].second == color)) {
+                _colors[i].second = color;
+                Changed();
+            }
             return;
         }
     }
-    _colors.emplace_back(std::string(property), color);
+    _colors.emplace_back(std::string(propertyName), color);
+    _ids.push_back(property);
+    Changed();
 }
 
 bool Material::HasColor(std::string_view property) const
 {
-    for (const auto& entry : _colors) {
-        if (entry.first == property) {
+    const NameId id(property);
+    for (const NameId known : _ids) {
+        if (known == id) {
             return true;
         }
     }
@@ -81,6 +110,7 @@ void MeshRenderer::RecalculateBounds()
     } else {
         _bounds = PrimitiveBounds(primitive);
     }
+    LookChanged();
 }
 
 void RenderSettings::AddShake(const ShakeRequest& shake)

@@ -13,34 +13,59 @@
 #include <vector>
 
 #include "platform/maths.h"
+#include "platform/name_id.h"
 #include "platform/object.h"
 
 namespace Platform {
 
 class Engine;
+struct FrameDescription;
+struct FrameDescriber;
+
+class MeshRenderer;
 
 // Colours by shader property name. Copied by value: a renderer owns its
-// material; shared assets are held by std::shared_ptr (MaterialRef).
+// material; shared assets are held by std::shared_ptr (MaterialRef). A
+// property is found by its NameId (the name's number); the main colour is
+// "_Color" (Material::ColorId).
 class Material {
 public:
+    static constexpr NameId ColorId {"_Color"};
+
     Material() = default;
     explicit Material(std::string materialName, const Colour& color = Colour::White())
         : name(std::move(materialName))
     {
         SetColor("_Color", color);
     }
+    // A copy has the colours, not the renderer the original tells of changes.
+    Material(const Material& other)
+        : name(other.name)
+        , _colors(other._colors)
+        , _ids(other._ids)
+    {
+    }
+    Material& operator=(const Material& other);
 
     std::string name;
 
     // White for a property never set.
-    Colour GetColor(std::string_view property = "_Color") const;
+    Colour GetColor(std::string_view property = "_Color") const { return GetColor(NameId(property)); }
+    Colour GetColor(NameId property) const;
     void SetColor(std::string_view property, const Colour& color);
-    void SetColor(const Colour& color) { SetColor("_Color", color); }
+    void SetColor(const Colour& color) { SetColor(ColorId, "_Color", color); }
+    // The property by its number, made under name if the material has none.
+    void SetColor(NameId property, std::string_view name, const Colour& color);
     bool HasColor(std::string_view property) const;
     const std::vector<std::pair<std::string, Colour>>& Colors() const { return _colors; }
 
 private:
+    friend class MeshRenderer;
+    void Changed();
+
     std::vector<std::pair<std::string, Colour>> _colors;
+    std::vector<NameId> _ids; // parallel to _colors
+    MeshRenderer* _owner = nullptr; // told of every change
 };
 using MaterialRef = std::shared_ptr<Material>;
 
@@ -60,16 +85,24 @@ Bounds PrimitiveBounds(PrimitiveKind kind);
 
 class MeshRenderer final : public Component {
 public:
+    MeshRenderer() { material._owner = this; }
+
+    // What is drawn, read when the renderer is enabled and again at
+    // RecalculateBounds.
     std::string mesh; // a named mesh asset; empty draws the primitive
     PrimitiveKind primitive = PrimitiveKind::Cube; // drawn when mesh is empty
-    Material material; // owned by this renderer
     Vec3 meshSize {1.f}; // extents of the named mesh in local units (its asset data)
     Vec3 meshCenter {0.f}; // centre of the named mesh in local units
-    bool visible = true; // drawn at all
+    Material material; // owned by this renderer; a change shows from the next frame drawn
+
+    // Drawn at all.
+    bool Visible() const { return _visible; }
+    void SetVisible(bool visible);
 
     // Local bounds as last recomputed.
     const Bounds& LocalBounds() const { return _bounds; }
-    // Recomputes the local bounds from the mesh or primitive.
+    // Recomputes the local bounds from the mesh or primitive, and takes
+    // what is drawn again.
     void RecalculateBounds();
 
     void Awake() override { RecalculateBounds(); }
@@ -78,7 +111,19 @@ public:
     void OnDisable() override;
 
 private:
+    friend class Drawables;
+    friend class Material;
+    friend struct FrameDescriber;
+    void LookChanged();
+
     Bounds _bounds;
+    bool _visible = true;
+    // Kept by the engine's drawables while listed: where the frame
+    // description holds it, and the lists of what changed it sits in.
+    PoseLink _moved {this};
+    std::uint32_t _frameHandle = 0xFFFFFFFFu;
+    std::uint32_t _addedSlot = 0xFFFFFFFFu;
+    std::uint32_t _changedSlot = 0xFFFFFFFFu;
 };
 
 class SpriteRenderer final : public Component {
@@ -147,6 +192,8 @@ public:
 
     // Listed for the renderer from creation to destruction; drawn while enabled.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/frame.h"
 
@@ -16,7 +22,7 @@ TEST(RecordingRenderer, DrawsOnlyLiveVisibleMeshesOfItsEngine)
     Object& parent = engine.CreateObject("parent");
     parent.AddComponent<MeshRenderer>();
     engine.CreateObject("child", &parent).AddComponent<MeshRenderer>();
-    engine.CreateObject("hidden").AddComponent<MeshRenderer>().visible = false;
+    engine.CreateObject("hidden").AddComponent<MeshRenderer>().SetVisible(false);
     Object& doomed = engine.CreateObject("doomed");
     doomed.AddComponent<MeshRenderer>();
     other.CreateObject("elsewhere").AddComponent<MeshRenderer>();
@@ -154,6 +160,124 @@ TEST_F(Described, TwoEnginesShareNoDrawable)
     EXPECT_TRUE(engine.GetDrawables().Canvases().empty());
     EXPECT_TRUE(other.GetDrawables().Cameras().empty());
     EXPECT_EQ(other.GetDrawables().Canvases().size(), 1u);
+}
+
+// A description kept from frame to frame and updated from what changed must
+// read exactly as one described whole from nothing.
+void ExpectSame(const FrameDescription& kept, const FrameDescription& fresh, const std::string& step)
+{
+    SCOPED_TRACE(step);
+    ASSERT_EQ(kept.meshes.size(), fresh.meshes.size());
+    for (std::size_t i = 0; i < kept.meshes.size(); ++i) {
+        const FrameMesh& a = kept.meshes[i];
+        const FrameMesh& b = fresh.meshes[i];
+        EXPECT_EQ(a.object, b.object) << i;
+        EXPECT_EQ(a.pose.position, b.pose.position) << i;
+        EXPECT_EQ(a.pose.rotation, b.pose.rotation) << i;
+        EXPECT_EQ(a.pose.scale, b.pose.scale) << i;
+        EXPECT_EQ(a.primitive, b.primitive) << i;
+        EXPECT_EQ(a.localBounds.size, b.localBounds.size) << i;
+        EXPECT_EQ(a.material, b.material) << i;
+        EXPECT_EQ(a.color, b.color) << i;
+        EXPECT_EQ(a.outline, b.outline) << i;
+        EXPECT_EQ(a.figure, b.figure) << i;
+    }
+    ASSERT_EQ(kept.outlines.size(), fresh.outlines.size());
+    for (std::size_t i = 0; i < kept.outlines.size(); ++i) {
+        EXPECT_EQ(kept.outlines[i].object, fresh.outlines[i].object);
+        EXPECT_EQ(kept.outlines[i].color, fresh.outlines[i].color);
+        EXPECT_EQ(kept.outlines[i].dilateShift, fresh.outlines[i].dilateShift);
+    }
+    ASSERT_EQ(kept.figures.size(), fresh.figures.size());
+    for (std::size_t i = 0; i < kept.figures.size(); ++i) {
+        EXPECT_EQ(kept.figures[i].object, fresh.figures[i].object);
+        EXPECT_EQ(kept.figures[i].pose.position, fresh.figures[i].pose.position);
+        EXPECT_EQ(kept.figures[i].speed, fresh.figures[i].speed);
+    }
+}
+
+// Two runners (a body with an animator and an outline, a torso and a head)
+// and a row of loose meshes.
+struct KeptDescription : Described {
+    std::vector<Object*> runners;
+    std::vector<Object*> heads;
+    std::vector<MeshRenderer*> loose;
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 2; ++i) {
+            Object& root = engine.CreateObject("runner");
+            root.GetTransform().SetPosition({static_cast<float>(i) * 2.f, 0.f, 0.f});
+            Object& body = engine.CreateObject("body", &root);
+            body.AddComponent<Animator>().SetFloat("Speed", 0.5f);
+            body.AddComponent<Outline>().SetEnabled(false);
+            engine.CreateObject("torso", &body).AddComponent<MeshRenderer>().primitive
+                = PrimitiveKind::Capsule;
+            Object& head = engine.CreateObject("head", &body);
+            head.GetTransform().SetLocalPosition({0.f, 1.8f, 0.f});
+            head.AddComponent<MeshRenderer>().primitive = PrimitiveKind::Sphere;
+            runners.push_back(&root);
+            heads.push_back(&head);
+        }
+        for (int i = 0; i < 4; ++i) {
+            Object& o = engine.CreateObject("loose");
+            o.GetTransform().SetPosition({0.f, 0.f, static_cast<float>(i) * 3.f});
+            loose.push_back(&o.AddComponent<MeshRenderer>());
+        }
+    }
+};
+
+TEST_F(KeptDescription, UpdatedFromWhatChangedItReadsAsOneDescribedWhole)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"nothing", [] {}},
+        {"a runner moves",
+            [&] {
+                runners[0]->GetTransform().SetPosition({5.f, 0.f, 1.f});
+            }},
+        {"a head turns red",
+            [&] { heads[1]->GetComponent<MeshRenderer>()->material.SetColor(Colour::Red()); }},
+        {"a material replaced", [&] { loose[0]->material = Material("Stone", Colour::Black()); }},
+        {"one hidden", [&] { loose[1]->SetVisible(false); }},
+        {"one switched off, one shown",
+            [&] {
+                loose[2]->SetEnabled(false);
+                loose[1]->SetVisible(true);
+            }},
+        {"one destroyed", [&] { engine.Destroy(loose[3]->GetObject()); }},
+        {"outlines on",
+            [&] {
+                for (Object* r : runners) {
+                    Outline* outline = r->GetComponentInChildren<Outline>(true);
+                    outline->SetEnabled(true);
+                    outline->SetDilateShift(0.25f);
+                }
+            }},
+        {"an animator off", [&] { runners[1]->GetComponentInChildren<Animator>()->SetEnabled(false); }},
+        {"a runner hidden", [&] { runners[0]->SetActive(false); }},
+        {"a mesh made under a runner",
+            [&] { engine.CreateObject("late", runners[1]).AddComponent<MeshRenderer>(); }},
+        {"a runner shown and grown",
+            [&] {
+                runners[0]->SetActive(true);
+                runners[0]->GetTransform().SetLocalScale(Vec3(1.5f));
+            }},
+        {"a head moved under the other runner", [&] { heads[0]->SetParent(runners[1]); }},
+        {"one switched on again", [&] { loose[2]->SetEnabled(true); }},
+    };
+    Describe();
+    for (const auto& [name, change] : steps) {
+        change();
+        engine.Frame(1.f / 60.f);
+        Describe();
+        FrameDescription fresh;
+        DescribeFrame(engine, fresh);
+        ExpectSame(frame, fresh, name);
+        // The fresh one took the engine's attention: the kept one is made
+        // whole again next time, and still reads the same.
+        Describe();
+        ExpectSame(frame, fresh, name + ", described again");
+    }
 }
 
 } // namespace
