@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "level/character.h"
+#include "level/contestants.h"
 #include "level/drag_area.h"
 #include "level/enemy.h"
 #include "level/glass.h"
@@ -661,6 +662,7 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d, int crowdOv
     level.playerController = &player;
 
     Platform::Object& crowd = engine.CreateObject("Contestants", &levelRoot);
+    crowd.AddComponent<Core::Contestants>(); // their per-frame steps in one pass
     const std::vector<Vec3> starts = ContestantStarts(d, CrowdFor(d.crowd, crowdOverride));
     for (std::size_t i = 0; i < starts.size(); ++i) {
         BuildContestant(engine, crowd, d, static_cast<int>(i), starts[i]);

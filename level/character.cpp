@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/contestants.h"
 #include "level/level_manager.h"
 #include "platform/log.h"
 #include "platform/maths.h"
@@ -14,6 +15,7 @@ namespace Ornel::Core {
 namespace {
 constexpr float kSpeedDampSeconds = 0.1f; // the animator's damping of "Speed"
 constexpr float kFootDustSpeed = 0.1f; // speed factor above which footsteps raise dust
+constexpr Platform::NameId kSpeedId {Character::ASpeed};
 } // namespace
 
 LevelManager* Character::GetLevelManager() const
@@ -31,28 +33,31 @@ void Character::SetNumber(std::int32_t number)
 
 void Character::SetMoving(bool isMoving, Platform::Function<void()> callBack)
 {
-    if (!_isAlive || _hasReachedGoal) {
+    if (!_state->isAlive || _state->hasReachedGoal) {
         return;
     }
     _turnDelay = GetRandom().Range(turnDelay.x, turnDelay.y);
-    _isMoving = isMoving;
-    _isRotating = true;
-    const std::uint32_t serial = ++_turnSerial;
+    _state->isMoving = isMoving;
+    _state->isRotating = true;
+    const std::uint32_t serial = ++_state->turnSerial;
     CharacterBody* body = characterBody.Get();
     if (body == nullptr) {
         // No body to turn: the turn ends at once.
         if (callBack) {
             callBack();
         }
-        _isRotating = false;
+        _state->isRotating = false;
         return;
+    }
+    if (_crowd != nullptr && !callBack && _crowd->Turn(*this, isMoving, _turnDelay, serial)) {
+        return; // the crowd turns it and colours its head from its own clock
     }
     body->SetHead(isMoving, _turnDelay);
     Platform::Ref<Character> self(this);
     // An earlier turn ending while a later one runs leaves the flag on.
     const auto endTurn = [self, serial] {
-        if (Character* c = self.Get(); c != nullptr && c->_turnSerial == serial) {
-            c->_isRotating = false;
+        if (Character* c = self.Get(); c != nullptr && c->_state->turnSerial == serial) {
+            c->_state->isRotating = false;
         }
     };
     if (!callBack) {
@@ -87,19 +92,29 @@ void Character::SmoothSpeed(float target, bool clampFactor)
     if (clampFactor) {
         k = Platform::Maths::Clamp01(k);
     }
-    _speedMultiplier += (target - _speedMultiplier) * k;
+    SmoothSpeedBy(target, k);
+}
+
+void Character::SmoothSpeedBy(float target, float k)
+{
+    _state->speedMultiplier += (target - _state->speedMultiplier) * k;
     if (Platform::Animator* a = animator.Get()) {
-        a->SetFloat(ASpeed, _speedMultiplier, kSpeedDampSeconds, dt);
+        a->SetFloat(kSpeedId, _state->speedMultiplier, kSpeedDampSeconds, GetTime().DeltaTime());
     }
 }
 
 void Character::Update()
 {
-    SmoothSpeed(_isMoving ? 1.f : 0.f);
-    if (!CheckForDie() || !_isGameOn || !_isAlive || _hasReachedGoal) {
+    SmoothSpeed(_state->isMoving ? 1.f : 0.f);
+    CheckCaught();
+}
+
+void Character::CheckCaught()
+{
+    if (!CheckForDie() || !_state->isGameOn || !_state->isAlive || _state->hasReachedGoal) {
         return;
     }
-    if (!(_isMoving || _isRotating) || _isEnemyMoving) {
+    if (!(_state->isMoving || _state->isRotating) || _state->isEnemyMoving) {
         return;
     }
     const LevelManager* manager = levelManager.Get();
@@ -117,7 +132,7 @@ void Character::OnDisable()
 
 void Character::OnTriggerEnter(Platform::Collider& other)
 {
-    if (!CheckTrigger() || !_isAlive || _hasReachedGoal || !other.CompareTag(TagBill)) {
+    if (!CheckTrigger() || !_state->isAlive || _state->hasReachedGoal || !other.CompareTag(TagBill)) {
         return;
     }
     Platform::Object& bill = other.GetObject();
@@ -137,13 +152,13 @@ void Character::OnTriggerEnter(Platform::Collider& other)
 
 void Character::SetGameOn(bool isGameOn)
 {
-    _isGameOn = isGameOn;
+    _state->isGameOn = isGameOn;
 }
 
 void Character::ReachGoal(bool reachGoal)
 {
-    _hasReachedGoal = reachGoal;
-    _isMoving = !reachGoal;
+    _state->hasReachedGoal = reachGoal;
+    _state->isMoving = !reachGoal;
     if (LevelManager* manager = levelManager.Get()) {
         manager->OnCharacterReachGoal(*this);
     }
@@ -157,10 +172,10 @@ void Character::Die(bool shoot)
     if (CharacterBody* body = characterBody.Get()) {
         body->SetScan(false);
     }
-    _isMoving = false;
-    _hasReachedGoal = true;
-    _isAlive = false;
-    _wasShot = shoot;
+    _state->isMoving = false;
+    _state->hasReachedGoal = true;
+    _state->isAlive = false;
+    _state->wasShot = shoot;
     GetLog().Info("lose " + GetObject().Name());
     if (LevelManager* manager = levelManager.Get()) {
         manager->CharacterDie(*this, shoot);
@@ -173,8 +188,8 @@ void Character::Die(bool shoot)
 
 void Character::OnEnemyMove(bool isMoving)
 {
-    _isEnemyMoving = isMoving;
-    if (_hasReachedGoal) {
+    _state->isEnemyMoving = isMoving;
+    if (_state->hasReachedGoal) {
         return;
     }
     if (CharacterBody* body = characterBody.Get()) {
@@ -210,6 +225,9 @@ void CharacterBody::SetHead(bool value, float duration)
 {
     if (!useHead) {
         return;
+    }
+    if (Character* character = _character.Get(); character != nullptr && character->_crowd != nullptr) {
+        character->_crowd->StopFade(*character); // this tween takes over the head
     }
     Platform::MeshRenderer* renderer = head.Get();
     if (renderer == nullptr) {
@@ -268,11 +286,16 @@ void CharacterBody::Awake()
 
 void CharacterBody::Update()
 {
+    Pulse(std::fabs(std::sin(2.f * GetTime().GameTime())));
+}
+
+void CharacterBody::Pulse(float pulse)
+{
     if (!_isScanning) {
         return;
     }
     if (Platform::Outline* outline = outlinable.Get()) {
-        outline->SetDilateShift(std::fabs(std::sin(2.f * GetTime().GameTime())));
+        outline->SetDilateShift(pulse);
     }
 }
 
@@ -280,6 +303,9 @@ void CharacterBody::OnDisable()
 {
     if (Platform::MeshRenderer* renderer = head.Get()) {
         GetEngine().Tweens().Kill(&renderer->material);
+    }
+    if (Character* character = _character.Get(); character != nullptr && character->_crowd != nullptr) {
+        character->_crowd->StopFade(*character);
     }
 }
 

@@ -24,6 +24,23 @@ namespace Ornel::Core {
 
 class LevelManager;
 class CharacterBody;
+class Contestants;
+
+// What a runner changes every frame. A character keeps its own; a
+// contestant in a crowd (Contestants) keeps it in the crowd's array, which
+// one pass goes through.
+struct RunnerState {
+    float speedMultiplier = 1.f; // 0..1
+    Platform::Vec3 destination {0.f}; // contestants: the point headed for
+    bool isMoving = false;
+    bool isEnemyMoving = false;
+    bool isGameOn = false;
+    bool hasReachedGoal = false;
+    bool isAlive = true;
+    bool isRotating = false;
+    bool wasShot = false;
+    std::uint32_t turnSerial = 0; // the latest turn; only its end clears isRotating
+};
 
 class Character : public Platform::Component {
 public:
@@ -46,15 +63,15 @@ public:
     Platform::Ref<Platform::FeedbackPlayer> dieFeedbacks; // optional, played by the death animation
 
     // State
-    float SpeedMultiplier() const { return _speedMultiplier; } // 0..1
-    bool IsMoving() const { return _isMoving; } // runs, or wants to
-    bool IsEnemyMoving() const { return _isEnemyMoving; } // the watcher's back is turned
-    bool IsGameOn() const { return _isGameOn; }
-    bool HasReachedGoal() const { return _hasReachedGoal; } // finished or dead
-    bool IsAlive() const { return _isAlive; }
-    bool IsRotating() const { return _isRotating; } // a turn started by SetMoving is running
+    float SpeedMultiplier() const { return _state->speedMultiplier; } // 0..1
+    bool IsMoving() const { return _state->isMoving; } // runs, or wants to
+    bool IsEnemyMoving() const { return _state->isEnemyMoving; } // the watcher's back is turned
+    bool IsGameOn() const { return _state->isGameOn; }
+    bool HasReachedGoal() const { return _state->hasReachedGoal; } // finished or dead
+    bool IsAlive() const { return _state->isAlive; }
+    bool IsRotating() const { return _state->isRotating; } // a turn started by SetMoving is running
     // The character died and the watcher was asked to shoot it.
-    bool WasShot() const { return _wasShot; }
+    bool WasShot() const { return _state->wasShot; }
     LevelManager* GetLevelManager() const;
 
     // Whether the caught-moving check applies to this character.
@@ -100,27 +117,32 @@ protected:
     virtual void SetCheckTrigger(bool value) = 0;
     virtual void SetPlayerNumber(std::int32_t value) = 0;
 
-    void SetSpeedMultiplier(float value) { _speedMultiplier = value; }
-    void SetIsMoving(bool value) { _isMoving = value; }
-    void SetIsEnemyMoving(bool value) { _isEnemyMoving = value; }
+    void SetSpeedMultiplier(float value) { _state->speedMultiplier = value; }
+    void SetIsMoving(bool value) { _state->isMoving = value; }
+    void SetIsEnemyMoving(bool value) { _state->isEnemyMoving = value; }
     // One frame of the speed factor's approach to its target. The base's
     // step uses the factor as it is; the subclasses' second step is a lerp
     // whose factor is clamped to [0, 1].
     void SmoothSpeed(float target, bool clampFactor = false);
+    // The same with the factor 1 - e^(-dt * acceleration) already worked out.
+    void SmoothSpeedBy(float target, float k);
+    // The caught-moving check of the per-frame step.
+    void CheckCaught();
+    // The state that changes every frame, wherever it is kept.
+    RunnerState& State() const { return *_state; }
+    // The crowd that runs its per-frame step, if any.
+    Contestants* Crowd() const { return _crowd; }
 
     float _turnDelay = 0.f; // seconds: the length drawn for the last turn
     Platform::Ref<LevelManager> levelManager;
 
 private:
-    float _speedMultiplier = 1.f;
-    bool _isMoving = false;
-    bool _isEnemyMoving = false;
-    bool _isGameOn = false;
-    bool _hasReachedGoal = false;
-    bool _isAlive = true;
-    bool _isRotating = false;
-    bool _wasShot = false;
-    std::uint32_t _turnSerial = 0; // the latest turn; only its end clears IsRotating
+    friend class Contestants;
+    friend class CharacterBody;
+    RunnerState _ownState;
+    RunnerState* _state = &_ownState; // in the crowd's array while in one
+    Contestants* _crowd = nullptr; // the crowd that updates it, if any
+    std::size_t _crowdSlot = 0; // its place in the crowd's array
 };
 
 // The figure's visual side: turns, colours the head, shows the number,
@@ -152,6 +174,9 @@ public:
     // Footstep events of the running animation.
     void RightFoot();
     void LeftFoot();
+    // The per-frame step: while scanning, the outline's dilate shift
+    // becomes pulse (|sin(2t)|, the same for every body in a frame).
+    void Pulse(float pulse);
 
     // Engine hooks
     // Finds its character, shows or hides the head, scan off; registers

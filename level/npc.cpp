@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "level/contestants.h"
+
 namespace Ornel::Core {
 
 namespace {
@@ -13,6 +15,22 @@ CrowdCounters* Npc::Counters() const
 {
     LevelManager* level = levelManager.Get();
     return level != nullptr ? &level->Crowd() : nullptr;
+}
+
+void Npc::OnEnable()
+{
+    if (Contestants* crowd = GetObject().GetComponentInParent<Contestants>();
+        crowd != nullptr && crowd->IsActiveAndEnabled()) {
+        crowd->Join(*this);
+    }
+}
+
+void Npc::OnDisable()
+{
+    if (Contestants* crowd = Crowd()) {
+        crowd->Leave(*this);
+    }
+    Character::OnDisable();
 }
 
 void Npc::Start()
@@ -28,22 +46,30 @@ void Npc::Start()
 void Npc::GenerateNewDestination()
 {
     const float z = GetTransform().Position().z;
-    _destination = {GetRandom().Range(-roadWidth, roadWidth), 0.f, z + goalDistance};
+    State().destination = {GetRandom().Range(-roadWidth, roadWidth), 0.f, z + goalDistance};
 }
 
 void Npc::Update()
 {
-    Character::Update();
+    Step(1.f - std::exp(-GetTime().DeltaTime() * acceleration));
+}
+
+void Npc::Step(float k)
+{
+    // The base's step: speed factor, "Speed", the caught-moving check.
+    SmoothSpeedBy(IsMoving() ? 1.f : 0.f, k);
+    CheckCaught();
     // A second approach per frame: the crowd reacts twice as fast as the base.
-    SmoothSpeed(IsMoving() ? 1.f : 0.f, true);
+    SmoothSpeedBy(IsMoving() ? 1.f : 0.f, Platform::Maths::Clamp01(k));
 
     Platform::Transform& transform = GetTransform();
     const float dt = GetTime().DeltaTime();
-    const Platform::Vec3 v = _destination - transform.Position();
+    const Platform::Vec3 destination = State().destination;
+    const Platform::Vec3 v = destination - transform.Position();
     const float length = glm::length(v);
     const Platform::Vec3 direction = length > 0.f ? v / length : Platform::Vec3(0.f);
     transform.SetPosition(transform.Position() + direction * (speed * SpeedMultiplier() * dt));
-    if (glm::length(_destination - transform.Position()) < kArrivedDistance) {
+    if (glm::length(destination - transform.Position()) < kArrivedDistance) {
         GenerateNewDestination();
     }
     if (IsMoving() && length > 0.f) {

@@ -24,7 +24,7 @@ public:
     // Chance that a contestant keeps running at an alarm, while places are left.
     static constexpr float RunOnChance = 0.3f;
 
-    Platform::Vec3 Destination() const { return _destination; }
+    Platform::Vec3 Destination() const { return State().destination; }
 
     bool CheckForDie() const override { return true; }
     bool CheckTrigger() const override { return _checkTrigger; }
@@ -32,10 +32,15 @@ public:
     void SetNumber(std::int32_t number) override { Character::SetNumber(number); }
 
     // Engine hooks
+    // Joins the crowd above, if any, which then runs its per-frame step.
+    void OnEnable() override;
+    void OnDisable() override;
     // Counts itself, draws its speed and its first destination.
     void Start() override;
     // Smooths a second time, heads for the destination, turns while running.
     void Update() override;
+    // The per-frame step with k = 1 - e^(-dt * acceleration) worked out.
+    void Step(float k);
 
     void ReachGoal(bool reachGoal) override;
     // Decides whether to stop or run on into the watcher's gaze.
@@ -53,7 +58,6 @@ private:
     // The level's counts; none without a level manager.
     CrowdCounters* Counters() const;
 
-    Platform::Vec3 _destination {0.f};
     std::int32_t _playerNumber = 0;
     bool _checkTrigger = true;
 };

@@ -505,7 +505,7 @@ void Engine::RefreshComponent(Component& c)
     const bool shouldLive = c._awoken && c._enabled && o.ActiveInHierarchy() && !o.IsDestroying();
     if (shouldLive && !c._live) {
         c._live = true;
-        if ((c._hooks & HookUpdate) != 0 && c._updateSlot < 0) {
+        if ((c._hooks & HookUpdate) != 0 && !c._driven && c._updateSlot < 0) {
             c._updateSlot = static_cast<int>(_updates.size());
             _updates.push_back(&c);
         }
@@ -527,6 +527,19 @@ void Engine::RefreshComponent(Component& c)
         }
         c.OnDisable();
         c.EndConnections();
+    }
+}
+
+void Engine::RefreshUpdating(Component& c)
+{
+    const bool listed = c._live && (c._hooks & HookUpdate) != 0 && !c._driven;
+    if (listed && c._updateSlot < 0) {
+        c._updateSlot = static_cast<int>(_updates.size());
+        _updates.push_back(&c);
+    } else if (!listed && c._updateSlot >= 0) {
+        _updates[static_cast<std::size_t>(c._updateSlot)] = nullptr;
+        c._updateSlot = -1;
+        _updatesDirty = true;
     }
 }
 

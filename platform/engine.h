@@ -157,6 +157,8 @@ public:
     // Engine side, used by objects and components.
     void OnComponentAttached(Component& component);
     void RefreshComponent(Component& component);
+    // Lists or unlists a live component's Update after SetDriven.
+    void RefreshUpdating(Component& component);
     void RefreshHierarchy(Object& object);
     // This engine's number, which its objects' ids carry.
     std::uint32_t Number() const { return _number; }

@@ -130,7 +130,15 @@ void Transform::SetLocalScale(const Vec3& s)
 void Transform::Invalidate(bool evenIfDirty)
 {
     const std::uint32_t round = _object->GetEngine().PoseRound();
-    if (_cached == 0 && _toldRound == round && !evenIfDirty) {
+    if (evenIfDirty) {
+        _cached = 1; // walks on even when stale
+    }
+    Tell(round);
+}
+
+void Transform::Tell(std::uint32_t round)
+{
+    if (_cached == 0 && _toldRound == round) {
         return; // stale, and everything below was told this round
     }
     _cached = 0;
@@ -138,8 +146,8 @@ void Transform::Invalidate(bool evenIfDirty)
     for (PoseLink* link = _listeners; link != nullptr; link = link->_next) {
         link->_queue->File(*link);
     }
-    for (Object* child : _object->Children()) {
-        child->GetTransform().Invalidate();
+    for (Object* child : _object->_children) {
+        child->_transform.Tell(round);
     }
 }
 
@@ -395,6 +403,14 @@ void Component::SetEnabled(bool value)
     }
     _enabled = value;
     GetEngine().RefreshComponent(*this);
+}
+
+void Component::SetDriven(bool driven)
+{
+    if (_driven != driven) {
+        _driven = driven;
+        GetEngine().RefreshUpdating(*this);
+    }
 }
 
 const Time& Component::GetTime() const

@@ -194,6 +194,7 @@ public:
 
 private:
     friend class PoseLink;
+    void Tell(std::uint32_t round);
     // The world pose is worked out on first use after a change anywhere
     // above, from the parent's cached one: a moved object costs the same
     // at any depth. A transform whose cache is stale has stale descendants
@@ -335,6 +336,12 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const { return _live; }
+    // Its first frame has run: Update is due from now on.
+    bool Started() const { return _started; }
+    // Driven: the engine no longer calls Update; a system that updates many
+    // components of a kind in one pass of its own does, in its own order.
+    bool Driven() const { return _driven; }
+    void SetDriven(bool driven);
 
     // Shortcuts to the engine's services.
     const Time& GetTime() const;
@@ -384,6 +391,7 @@ private:
     bool _live = false; // OnEnable ran without a matching OnDisable
     bool _started = false;
     bool _startQueued = false;
+    bool _driven = false;
     int _updateSlot = -1;
     struct MessageHandler {
         std::string name;
