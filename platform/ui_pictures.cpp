@@ -41,7 +41,7 @@ void Collect(const Object& object, const Object& root, int figure, std::vector<P
         figures.push_back(f);
     }
     for (const MeshRenderer* mesh : object.GetComponents<MeshRenderer>()) {
-        if (!mesh->visible || mesh->primitive == PrimitiveKind::None) {
+        if (!mesh->Visible() || mesh->primitive == PrimitiveKind::None) {
             continue;
         }
         PictureShape shape;

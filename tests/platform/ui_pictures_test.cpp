@@ -51,7 +51,7 @@ TEST(Pictures, AModelIsTakenFromTheMeshesBeneathAnObjectPosedRelativeToIt)
     hidden.AddComponent<MeshRenderer>().primitive = PrimitiveKind::Sphere;
     hidden.SetActive(false); // taken all the same: the model is built hidden
     Object& off = engine.CreateObject("Ghost", &root);
-    off.AddComponent<MeshRenderer>().visible = false;
+    off.AddComponent<MeshRenderer>().SetVisible(false);
 
     PictureLibrary& pictures = engine.GetUi().Pictures();
     const Picture& red = pictures.SetModel("skins/Red", root);
