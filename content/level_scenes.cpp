@@ -1,6 +1,7 @@
 #include "content/level_scenes.h"
 
 #include "content/figure.h"
+#include "content/ui_style.h"
 #include "content/scenes.h"
 #include "content/world_content.h"
 
@@ -243,6 +244,11 @@ Core::CharacterBody& BuildBody(
     auto& label = number.AddComponent<Platform::TextLabel>();
     label.inWorld = true;
     label.fontSize = 0.6f;
+    // Outlined as all text over the scene; the crowd's far numbers fade out.
+    label.outlineWidth = label.fontSize * Style::kSceneOutline;
+    label.outlineColor = Style::kOutline;
+    label.fadeNear = 25.f;
+    label.fadeFar = 45.f;
     figure.numberText = &label;
 
     figure.outlinable = &outline;

@@ -8,6 +8,11 @@ using Kind = Platform::PointerAction::Kind;
 
 void PointerTracker::SetCanvas(float cssWidth, float cssHeight, int pixelWidth, int pixelHeight)
 {
+    if (cssWidth != _cssWidth || cssHeight != _cssHeight) {
+        Release();
+    }
+    _cssWidth = cssWidth;
+    _cssHeight = cssHeight;
     _scaleX = cssWidth > 0.f ? static_cast<float>(pixelWidth) / cssWidth : 1.f;
     _scaleY = cssHeight > 0.f ? static_cast<float>(pixelHeight) / cssHeight : 1.f;
     _pixelHeight = pixelHeight;

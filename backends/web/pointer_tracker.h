@@ -18,7 +18,10 @@ public:
     {
     }
 
-    // The canvas's size in CSS pixels and in framebuffer pixels.
+    // The canvas's size in CSS pixels and in framebuffer pixels. A new CSS
+    // size while a finger is down (the phone turned, the window resized)
+    // ends its gesture: the finger now lies over another place, or off the
+    // canvas, so the runner is not left running under it.
     void SetCanvas(float cssWidth, float cssHeight, int pixelWidth, int pixelHeight);
 
     void TouchStart(std::int64_t id, float x, float y);
@@ -46,6 +49,8 @@ private:
     float _scaleX = 1.f;
     float _scaleY = 1.f;
     int _pixelHeight = 1;
+    float _cssWidth = 0.f;
+    float _cssHeight = 0.f;
     std::int64_t _touch = kNone;
     bool _mouseHeld = false;
     Platform::Vec2 _last {0.f};

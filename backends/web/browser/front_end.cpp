@@ -199,6 +199,7 @@ void FrontEnd::Frame()
     const double now = emscripten_get_now();
     const double real = (now - _lastTime) / 1000.0;
     _lastTime = now;
+    _resolution.Frame(static_cast<float>(real)); // a late phone draws fewer pixels from the next frame
     FollowCanvas();
     if (_viewer) {
         WatchFrame(static_cast<float>(std::max(0.0, real)));
@@ -242,8 +243,8 @@ int FrontEnd::Back()
 }
 
 // The canvas fills the page; its framebuffer follows its CSS size times the
-// device pixel ratio, checked every frame so a rotation or a zoom is seen
-// at the next frame.
+// device pixel ratio as the drawing resolution caps it, checked every frame
+// so a rotation, a zoom or a new cap is seen at the next frame.
 void FrontEnd::FollowCanvas()
 {
     double left = 0.0;
@@ -251,7 +252,7 @@ void FrontEnd::FollowCanvas()
     double width = 0.0;
     double height = 0.0;
     Page::CanvasRect(left, top, width, height);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = _resolution.Ratio(emscripten_get_device_pixel_ratio());
     _cssLeft = left;
     _cssTop = top;
     if (width == _cssWidth && height == _cssHeight && ratio == _ratio) {

@@ -20,6 +20,7 @@
 #include "backends/replay/requests.h"
 #include "backends/replay/viewer.h"
 #include "backends/web/browser/page.h"
+#include "backends/web/drawing_resolution.h"
 #include "backends/web/pointer_tracker.h"
 #include "platform/log.h"
 
@@ -85,7 +86,8 @@ private:
     double _cssTop = 0.0;
     double _cssWidth = 0.0;
     double _cssHeight = 0.0;
-    double _ratio = 0.0;
+    double _ratio = 0.0; // framebuffer pixels per CSS pixel, as drawn
+    DrawingResolution _resolution;
     bool _firstFrameDone = false;
     bool _backWanted = false; // as the page was last told
     std::uintptr_t _context = 0;
