@@ -84,8 +84,8 @@ after(async () => {
 // errors are collected for the test to check.
 async function phone(options = {}) {
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 2,
+    viewport: options.viewport ?? { width: 390, height: 844 },
+    deviceScaleFactor: options.scale ?? 2,
     isMobile: true,
     hasTouch: true,
     serviceWorkers: "allow",
@@ -606,6 +606,47 @@ test("a damaged address says why and plays the game", async () => {
   assert.equal(s.level, 1);
   assert.ok(warnings.some((w) => w.startsWith("This replay cannot be played")), JSON.stringify(warnings));
   await page.waitForFunction(() => window.ornelPage.locate("AlertPanel") !== null, null, { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The canvas on the page: its CSS size and its framebuffer's.
+const canvasSize = (page) =>
+  page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: r.width, height: r.height, pixelWidth: c.width, pixelHeight: c.height };
+  });
+
+test("turned sideways mid-level the page fills the screen, the held finger lets go, and the screens still answer", async () => {
+  // A dense phone: the page draws two pixels a point, not three.
+  const { context, page, cdp, errors } = await phone({ scale: 3 });
+  await open(page);
+  // At most two pixels a point; fewer when frames run late, as software WebGL's may.
+  const drawn = (size) => {
+    const ratio = size.pixelWidth / size.width;
+    assert.ok(ratio >= 1 && ratio <= 2, `${ratio} pixels a point`);
+    assert.ok(Math.abs(size.pixelHeight / size.height - ratio) < 0.01, JSON.stringify(size));
+  };
+  const upright = await canvasSize(page);
+  assert.deepEqual([upright.width, upright.height], [390, 844]);
+  drawn(upright);
+  await startLevel(page, cdp); // the finger stays down: the runner runs
+  await page.waitForTimeout(300);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(1400); // the runner slows to a stop
+  const turned = await state(page);
+  await page.waitForTimeout(400);
+  const later = await state(page);
+  assert.ok(Math.abs(later.playerZ - turned.playerZ) < 0.05, `ran on: ${turned.playerZ} → ${later.playerZ}`);
+  const sideways = await canvasSize(page);
+  assert.deepEqual([sideways.width, sideways.height], [844, 390]);
+  drawn(sideways);
+  await touch(cdp, "touchEnd");
+  await tapControl(page, "PauseButton");
+  await waitFor(page, (s) => s.menus.includes("Pause"));
+  await tapControl(page, "ContinueButton");
+  await waitFor(page, (s) => !s.menus.includes("Pause"));
   assert.deepEqual(errors, []);
   await context.close();
 });
