@@ -1,57 +1,34 @@
 #include "content/replay_controls.h"
 
+#include "content/ui_style.h"
+
 namespace Ornel::Content {
 namespace {
 
-using Platform::Colour;
+using namespace Style;
 using Platform::Vec2;
 
-const Colour kBar {0.08f, 0.09f, 0.14f, 0.82f}; // the bar's backing over the scene
-const Colour kKey {1.f, 0.78f, 0.2f, 1.f}; // what is played of the track, the knob
-const Colour kLine {1.f, 1.f, 1.f, 0.3f}; // the track not yet played
-const Colour kBadge {0.94f, 0.33f, 0.37f, 1.f};
-const Colour kCard {0.13f, 0.15f, 0.22f, 0.96f};
-const Colour kWhite = Colour::White();
-const Colour kDark {0.09f, 0.1f, 0.14f, 1.f};
+constexpr float kBarHeight = 310.f; // UI units: a line of words over a row of thumb-sized controls
+constexpr float kControl = 150.f; // UI units
+constexpr float kSpeedWidth = 170.f; // UI units: "4x" on a pill
+constexpr float kTrackHeight = 18.f; // UI units
+constexpr float kKnob = 60.f; // UI units
+constexpr float kDot = 26.f; // UI units: the red dot that says "replay"
+constexpr float kRow = 96.f; // UI units: the words' line above the controls
+constexpr float kOfferWidth = 900.f; // UI units
+constexpr float kOfferHeight = 660.f; // UI units
 
-constexpr float kBarHeight = 200.f; // UI units
-constexpr float kButton = 150.f; // UI units: thumb-sized
-constexpr float kEdge = 40.f; // UI units from the safe area's edge
-constexpr float kTrackHeight = 16.f; // UI units
-constexpr float kKnob = 56.f; // UI units
-constexpr float kText = 48.f; // UI units
-
-Platform::RectTransform& Place(Platform::Object& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
-    Vec2 position, Vec2 pivot = {0.5f, 0.5f})
+Platform::Object& Child(Platform::Engine& engine, Platform::Object& parent, const char* name)
 {
-    auto& rect = object.AddComponent<Platform::RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.sizeDelta = size;
-    rect.anchoredPosition = position;
-    rect.pivot = pivot;
-    return rect;
+    return engine.CreateObject(name, &parent);
 }
 
-Platform::Image& Fill(Platform::Object& object, Colour colour, const char* sprite = nullptr)
+// A button that only shows: the viewer takes the finger itself.
+Platform::RectTransform& Control(Platform::Engine& engine, Platform::Object& parent, const char* name,
+    const std::string& word, const char* icon, ButtonKind kind, Vec2 anchor, Vec2 size, Vec2 position)
 {
-    auto& image = object.AddComponent<Platform::Image>();
-    image.color = colour;
-    image.raycastTarget = false;
-    if (sprite != nullptr) {
-        image.sprite = sprite;
-    }
-    return image;
-}
-
-Platform::TextLabel& Label(Platform::Object& object, const std::string& text, float size, Colour colour)
-{
-    auto& label = object.AddComponent<Platform::TextLabel>();
-    label.text = text;
-    label.fontSize = size;
-    label.color = colour;
-    label.wrap = false;
-    return label;
+    Platform::Object& button = Style::Button(engine, parent, name, word, icon, kind, anchor, size, position);
+    return *button.GetComponent<Platform::RectTransform>();
 }
 
 } // namespace
@@ -62,88 +39,102 @@ ReplayControls BuildReplayControls(Platform::Engine& engine, bool shared)
     Platform::Object& root = engine.CreateObject(ReplayNames::Root);
     engine.DontDestroyOnLoad(root);
     auto& canvas = root.AddComponent<Platform::Canvas>();
+    canvas.screenMatchMode = Platform::ScreenMatchMode::ShorterSide; // thumb-sized either way up
     canvas.sortOrder = 1000; // over every screen and the loading cover
-    Place(root, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    Stretch(root);
     auto& group = root.AddComponent<Platform::AlphaGroup>();
-    group.blocksRaycasts = false; // the game's pointer goes through: the viewer takes its own
+    group.blocksRaycasts = false; // the replay's recorded touches go through to its game
     c.root = &root;
 
-    Platform::Object& safe = engine.CreateObject("SafeArea", &root);
-    Place(safe, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    Platform::Object& safe = Child(engine, root, "SafeArea");
+    Stretch(safe);
     safe.AddComponent<Platform::SafeAreaFitter>();
 
-    // The bar: play, speed, the scrubber with the time above it.
-    Platform::Object& bar = engine.CreateObject("Bar", &safe);
-    Place(bar, {0.f, 0.f}, {1.f, 0.f}, {-2.f * kEdge, kBarHeight}, {0.f, kEdge}, {0.5f, 0.f});
-    Fill(bar, kBar);
+    // A card along the bottom, clear of the game's own top bar: what this
+    // is and where it is, then play, speed, the scrubber and close.
+    Platform::Object& bar = Child(engine, safe, "Bar");
+    auto& barRect = bar.AddComponent<Platform::RectTransform>();
+    barRect.anchorMin = {0.f, 0.f};
+    barRect.anchorMax = {1.f, 0.f};
+    barRect.pivot = {0.5f, 0.f};
+    barRect.sizeDelta = {-2.f * kEdge, kBarHeight};
+    barRect.anchoredPosition = {0.f, kEdge};
+    Fill(bar, kCard, kCardRadius, kCardShadow);
 
-    Platform::Object& play = engine.CreateObject(ReplayNames::PlayButton, &bar);
-    c.play = &Place(play, {0.f, 0.5f}, {0.f, 0.5f}, {kButton, kButton}, {kEdge * 0.5f + kButton * 0.5f, 0.f});
-    Fill(play, kKey);
-    Platform::Object& playIcon = engine.CreateObject("Icon", &play);
-    Place(playIcon, {0.f, 0.f}, {1.f, 1.f}, {-40.f, -40.f}, {0.f, 0.f});
-    c.playIcon = &Fill(playIcon, kDark, ReplayIcons::Pause);
+    const float inset = kEdge;
+    const float rowY = kBarHeight - inset - kRow * 0.5f; // from the bar's bottom
+    const float controlsY = inset + kControl * 0.5f;
+    Platform::Object& line = Child(engine, bar, "Line");
+    auto& lineRect = line.AddComponent<Platform::RectTransform>();
+    lineRect.anchorMin = {0.f, 0.f};
+    lineRect.anchorMax = {1.f, 0.f};
+    lineRect.sizeDelta = {-2.f * inset - 2.f * kWellRadius, kRow};
+    lineRect.anchoredPosition = {0.f, rowY};
+    Panel(engine, line, "Dot", {0.f, 0.5f}, {kDot, kDot}, {kDot * 0.5f, 0.f}, kDanger, kDot * 0.5f);
+    Platform::TextLabel& title = Text(engine, line, "Title", "Replay", kButtonSize, {0.f, 0.5f},
+        {400.f, kRow}, {kDot * 1.6f + 200.f, 0.f}, kInk, Platform::FontFace::Title);
+    title.alignment = Platform::Alignment::Left;
+    c.time = &Text(engine, line, "Time", "0:00 / 0:00", kCaptionSize, {1.f, 0.5f}, {420.f, kRow},
+        {-210.f, 0.f}, kInkSoft);
+    c.time->alignment = Platform::Alignment::Right;
 
-    Platform::Object& speed = engine.CreateObject(ReplayNames::SpeedButton, &bar);
-    c.speed = &Place(
-        speed, {0.f, 0.5f}, {0.f, 0.5f}, {kButton, kButton}, {kEdge + kButton * 1.5f + kEdge * 0.25f, 0.f});
-    Fill(speed, {1.f, 1.f, 1.f, 0.16f});
-    Platform::Object& speedText = engine.CreateObject("Label", &speed);
-    Place(speedText, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
-    c.speedLabel = &Label(speedText, "1x", kText * 1.2f, kWhite);
+    Platform::Object& row = Child(engine, bar, "Controls");
+    auto& rowRect = row.AddComponent<Platform::RectTransform>();
+    rowRect.anchorMin = {0.f, 0.f};
+    rowRect.anchorMax = {1.f, 0.f};
+    rowRect.sizeDelta = {-2.f * inset, kControl};
+    rowRect.anchoredPosition = {0.f, controlsY};
 
-    const float left = kEdge * 1.5f + kButton * 2.f + kEdge * 0.75f;
-    Platform::Object& scrubber = engine.CreateObject(ReplayNames::Scrubber, &bar);
-    c.scrubber
-        = &Place(scrubber, {0.f, 0.f}, {1.f, 1.f}, {-left - kEdge, 0.f}, {left * 0.5f - kEdge * 0.5f, 0.f});
-    Platform::Object& track = engine.CreateObject("Track", &scrubber);
-    c.track = &Place(track, {0.f, 0.5f}, {1.f, 0.5f}, {-kKnob, kTrackHeight}, {0.f, -kText * 0.5f});
-    Fill(track, kLine);
-    Platform::Object& played = engine.CreateObject("Played", &track);
-    Place(played, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
-    c.played = &Fill(played, kKey);
+    c.play = &Control(engine, row, ReplayNames::PlayButton, "", ReplayIcons::Pause, ButtonKind::Primary,
+        {0.f, 0.5f}, {kControl, kControl}, {kControl * 0.5f, 0.f});
+    for (Platform::Object* child : c.play->GetObject().Children()) {
+        if (child->Name() == "Icon") {
+            c.playIcon = child->GetComponent<Platform::Image>();
+        }
+    }
+    c.speed = &Control(engine, row, ReplayNames::SpeedButton, "1x", nullptr, ButtonKind::Quiet, {0.f, 0.5f},
+        {kSpeedWidth, kControl}, {kControl + kEdge * 0.5f + kSpeedWidth * 0.5f, 0.f});
+    c.speedLabel = ButtonLabel(c.speed->GetObject());
+    c.close = &Control(engine, row, ReplayNames::CloseButton, "", "close", ButtonKind::Quiet, {1.f, 0.5f},
+        {kControl, kControl}, {-kControl * 0.5f, 0.f});
+
+    // The scrubber takes the room between; a finger anywhere on its strip moves it.
+    const float left = kControl + kSpeedWidth + kEdge;
+    const float right = kControl + kEdge * 0.5f;
+    Platform::Object& scrubber = Child(engine, row, ReplayNames::Scrubber);
+    auto& strip = scrubber.AddComponent<Platform::RectTransform>();
+    strip.anchorMin = {0.f, 0.f};
+    strip.anchorMax = {1.f, 1.f};
+    strip.sizeDelta = {-left - right, 0.f};
+    strip.anchoredPosition = {(left - right) * 0.5f, 0.f};
+    c.scrubber = &strip;
+    Platform::Object& track = Child(engine, scrubber, "Track");
+    auto& trackRect = track.AddComponent<Platform::RectTransform>();
+    trackRect.anchorMin = {0.f, 0.5f};
+    trackRect.anchorMax = {1.f, 0.5f};
+    trackRect.sizeDelta = {-kKnob, kTrackHeight};
+    c.track = &trackRect;
+    Fill(track, kTrack, kTrackHeight * 0.5f);
+    Platform::Object& played = Child(engine, track, "Played");
+    Stretch(played);
+    c.played = &Fill(played, kSecondary, kTrackHeight * 0.5f);
     c.played->fillMethod = Platform::FillMethod::Horizontal;
     c.played->SetFillAmount(0.f);
-    Platform::Object& knob = engine.CreateObject("Knob", &track);
-    c.knob = &Place(knob, {0.f, 0.5f}, {0.f, 0.5f}, {kKnob, kKnob}, {0.f, 0.f});
-    Fill(knob, kKey);
-    Platform::Object& time = engine.CreateObject("Time", &scrubber);
-    Place(time, {0.f, 0.5f}, {1.f, 0.5f}, {0.f, kText * 1.2f}, {0.f, kText * 0.6f});
-    c.time = &Label(time, "0:00 / 0:00", kText, kWhite);
-    c.time->alignment = Platform::TextAlignment::Right;
-
-    // The badge says what this is; close returns to the game.
-    Platform::Object& badge = engine.CreateObject("Badge", &safe);
-    Place(badge, {0.f, 1.f}, {0.f, 1.f}, {300.f, 90.f}, {kEdge + 150.f, -kEdge - 45.f});
-    Fill(badge, kBadge);
-    Platform::Object& badgeText = engine.CreateObject("Label", &badge);
-    Place(badgeText, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
-    Label(badgeText, "REPLAY", kText, kWhite);
-
-    Platform::Object& close = engine.CreateObject(ReplayNames::CloseButton, &safe);
-    c.close = &Place(close, {1.f, 1.f}, {1.f, 1.f}, {kButton, kButton},
-        {-kEdge - kButton * 0.5f, -kEdge - kButton * 0.5f});
-    Fill(close, {1.f, 1.f, 1.f, 0.9f});
-    Platform::Object& closeIcon = engine.CreateObject("Icon", &close);
-    Place(closeIcon, {0.f, 0.f}, {1.f, 1.f}, {-44.f, -44.f}, {0.f, 0.f});
-    Fill(closeIcon, kDark, "icon/close");
+    Platform::Object& knob = Child(engine, track, "Knob");
+    c.knob = &Place(knob, {0.f, 0.5f}, {kKnob, kKnob});
+    Fill(knob, kSecondary, kKnob * 0.5f, kButtonShadow);
 
     if (shared) {
-        Platform::Object& offer = engine.CreateObject("Offer", &safe);
-        Place(offer, {0.5f, 0.5f}, {0.5f, 0.5f}, {880.f, 520.f}, {0.f, 120.f});
-        Fill(offer, kCard);
-        Platform::Object& title = engine.CreateObject("Title", &offer);
-        Place(title, {0.5f, 1.f}, {0.5f, 1.f}, {820.f, 130.f}, {0.f, -110.f});
-        Label(title, "Your turn!", 96.f, kWhite);
-        Platform::Object& hint = engine.CreateObject("Hint", &offer);
-        Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {820.f, 70.f}, {0.f, 20.f});
-        Label(hint, "Run when it looks away, stop when it turns", 40.f, {1.f, 1.f, 1.f, 0.8f});
-        Platform::Object& button = engine.CreateObject(ReplayNames::PlayGameButton, &offer);
-        c.playGame = &Place(button, {0.5f, 0.f}, {0.5f, 0.f}, {620.f, kButton}, {0.f, 130.f});
-        Fill(button, kKey);
-        Platform::Object& word = engine.CreateObject("Label", &button);
-        Place(word, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
-        Label(word, "Play Ornel", 60.f, kDark);
+        // Once someone's replay has played: the game, offered.
+        Platform::Object& offer = Panel(engine, safe, "Offer", {0.5f, 0.5f}, {kOfferWidth, kOfferHeight},
+            {0.f, kBarHeight * 0.5f}, kCard, kCardRadius, kCardShadow);
+        Icon(engine, offer, "Icon", "directions_run", {0.5f, 1.f}, 110.f, {0.f, -100.f}, kGold);
+        Text(engine, offer, "Title", "Your turn!", kTitleSize, {0.5f, 1.f}, {kOfferWidth - 80.f, 120.f},
+            {0.f, -230.f}, kInk, Platform::FontFace::Title);
+        Text(engine, offer, "Hint", "Run while the watcher looks away, stop when it turns.", kBodySize,
+            {0.5f, 1.f}, {kOfferWidth - 120.f, 130.f}, {0.f, -365.f}, kInkSoft);
+        c.playGame = &Control(engine, offer, ReplayNames::PlayGameButton, "Play Ornel", "play_arrow",
+            ButtonKind::Primary, {0.5f, 0.f}, {620.f, kButtonHeight}, {0.f, kEdge + kButtonHeight * 0.5f});
         offer.SetActive(false);
         c.offer = &offer;
     }

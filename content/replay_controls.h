@@ -1,8 +1,9 @@
 #pragma once
-// The controls over a replay: a bar along the bottom of the safe area with
-// pause and play, the speed (1x, 2x, 4x), a scrubber and the time, a close
-// button in the top corner, a "Replay" badge, and, for a replay someone
-// shared, a card that offers the game once the replay has played.
+// The controls over a replay, in the screens' style: a card along the
+// bottom of the safe area (clear of the game's own top bar) that says
+// "Replay" and the time, over pause and play, the speed (1x, 2x, 4x), a
+// scrubber and close; and, for a replay someone shared, a card that offers
+// the game once the replay has played.
 //
 // They are built into the replay's own engine, on a canvas above every
 // screen, and take no pointer there: the viewer hit-tests them itself, so
@@ -41,11 +42,11 @@ struct ReplayControls {
 // Builds them under a root that survives scene loads; shared adds the offer (hidden).
 ReplayControls BuildReplayControls(Platform::Engine& engine, bool shared);
 
-// The icons the controls show, as image sprites.
+// The icons the play button shows (the icon face's names).
 namespace ReplayIcons {
-inline constexpr const char* Pause = "icon/pause";
-inline constexpr const char* Play = "icon/play_arrow";
-inline constexpr const char* Again = "icon/replay";
+inline constexpr const char* Pause = "pause";
+inline constexpr const char* Play = "play_arrow";
+inline constexpr const char* Again = "replay"; // at the end: from the start again
 } // namespace ReplayIcons
 
 } // namespace Ornel::Content

@@ -341,9 +341,23 @@ void ReplayViewer::ShowControls()
     const Content::ReplayControls& c = _controls;
     const bool ended = Position() >= Frames();
     if (auto* icon = c.playIcon.Get()) {
-        icon->sprite = _playing ? Content::ReplayIcons::Pause
-            : ended             ? Content::ReplayIcons::Again
-                                : Content::ReplayIcons::Play;
+        icon->sprite = std::string("icon/")
+            + (_playing     ? Content::ReplayIcons::Pause
+                    : ended ? Content::ReplayIcons::Again
+                            : Content::ReplayIcons::Play);
+    }
+    // A clear pressed look, as the screens' buttons have: the viewer holds
+    // the finger, so it draws it.
+    for (const auto* control : {&c.play, &c.speed, &c.close, &c.playGame}) {
+        Platform::RectTransform* rect = control->Get();
+        auto* button = rect != nullptr ? rect->GetObject().GetComponent<Platform::Button>() : nullptr;
+        if (button == nullptr) {
+            continue;
+        }
+        const bool held = _pressed && !_scrubbing && Hit(*control, _pressAt);
+        button->normalTint = held ? button->pressedTint : Platform::Colour::White();
+        const float scale = held ? button->pressedScale : 1.f;
+        rect->GetTransform().SetLocalScale({scale, scale, 1.f});
     }
     if (auto* label = c.speedLabel.Get()) {
         label->text = std::to_string(_speed) + "x";
