@@ -103,6 +103,8 @@ constexpr float kBannerHeight = 3.2f; // world units: the banner's middle above 
 // height is fixed in degrees).
 const Vec3 kShowcaseOffset {0.f, 10.f, -27.f}; // world units from the jar's foot
 constexpr float kShowcasePitch = 40.5f; // degrees below the horizon
+// A wide screen's win card stands on the right: the jar shows left of it.
+constexpr float kShowcaseWidePlace = -0.45f; // across the screen, -1 (left edge) to 1 (right edge)
 constexpr int kConfettiBurst = 48; // particles in each of the four bursts
 const Colour kConfetti[] = {
     {1.f, 0.8f, 0.2f, 1.f},
@@ -523,6 +525,7 @@ void BuildCelebration(Platform::Engine& engine, Platform::Object& parent, Platfo
     auto& celebration = root.AddComponent<World::WinCelebration>();
     celebration.viewOffset = kShowcaseOffset;
     celebration.viewPitch = kShowcasePitch;
+    celebration.wideScreenPlace = kShowcaseWidePlace;
     if (runOnly != nullptr) {
         celebration.hideOnWin.emplace_back(runOnly);
     }

@@ -1,5 +1,6 @@
 // The win seen from the resting camera: the prize jar shows whole in the
-// top of the screen on every shape of screen, and confetti flies over it.
+// top of the screen, clear of the win screen's card, on every shape of
+// screen, and confetti flies over it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "backends/gles/frame_plan.h"
 #include "platform/particles.h"
 #include "platform/rigidbody.h"
+#include "screens/level_screens.h"
 #include "support/level_rig.h"
 #include "world/jar_scene.h"
 #include "world/win_celebration.h"
@@ -44,7 +46,7 @@ std::vector<Vec3> JarCorners(
     return corners;
 }
 
-TEST(WinFraming, TheJarShowsInTheTopOfEveryScreenAndConfettiFliesOverIt)
+TEST(WinFraming, TheJarShowsClearOfTheWinCardOnEveryScreenAndConfettiFliesOverIt)
 {
     Testing::LevelRig rig;
     ASSERT_TRUE(rig.settled);
@@ -70,6 +72,7 @@ TEST(WinFraming, TheJarShowsInTheTopOfEveryScreenAndConfettiFliesOverIt)
     for (const auto& screen : screens) {
         const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height);
         engine.GetInput().SetScreenSize(screen.width, screen.height);
+        rig.Step(30); // turned from tall to wide or back, the camera frames the jar again
         Platform::Ui::UpdateLayout(engine);
         Platform::FrameDescription frame;
         Platform::DescribeFrame(engine, frame);
@@ -102,6 +105,21 @@ TEST(WinFraming, TheJarShowsInTheTopOfEveryScreenAndConfettiFliesOverIt)
         EXPECT_LT(right, static_cast<float>(screen.width)) << name;
         EXPECT_GT(bottom, 0.76f * h) << name;
         EXPECT_GT(top - bottom, 0.1f * h) << name;
+
+        // Clear of the card, which stands below it or beside it.
+        auto* win = engine.FindObjectOfType<Ornel::UI::WinMenu>();
+        ASSERT_NE(win, nullptr) << name;
+        const Platform::RectTransform* card = nullptr;
+        for (const Platform::RectTransform* rect :
+            win->GetObject().GetComponentsInChildren<Platform::RectTransform>()) {
+            if (rect->GetObject().Name() == "Card") {
+                card = rect;
+            }
+        }
+        ASSERT_NE(card, nullptr) << name;
+        const Platform::Rect c = card->ScreenRect();
+        const bool apart = bottom > c.y + c.height || top < c.y || left > c.x + c.width || right < c.x;
+        EXPECT_TRUE(apart) << name << ": the card covers the jar";
     }
 }
 

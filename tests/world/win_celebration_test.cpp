@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/render.h"
@@ -63,6 +65,34 @@ TEST_F(Celebration, TheCameraLeavesTheRunnerAndComesToRestBeforeTheJarThenTheCon
     celebration.Celebrate();
     Run(1.2f);
     EXPECT_EQ(burst.PlayCount(), 1);
+}
+
+TEST_F(Celebration, OnAWideScreenTheJarShowsAtItsPlaceAcrossAndTurningTheScreenFramesItAgain)
+{
+    celebration.wideScreenPlace = -0.5f;
+    // Across the screen, -1 to 1, where the jar's foot shows from the camera.
+    auto across = [&] {
+        const Transform& t = eye.GetTransform();
+        const Vec3 local = glm::inverse(t.Rotation()) * (jar.GetTransform().Position() - t.Position());
+        const Camera& lens = *eye.GetComponent<Camera>();
+        const float aspect = static_cast<float>(engine.GetInput().ScreenWidth())
+            / static_cast<float>(engine.GetInput().ScreenHeight());
+        return local.x / (local.z * std::tan(glm::radians(lens.fieldOfView) * 0.5f) * aspect);
+    };
+    engine.GetInput().SetScreenSize(960, 540);
+    celebration.Celebrate();
+    Run(1.2f);
+    EXPECT_NEAR(across(), -0.5f, 1e-3f);
+    const float height = eye.GetTransform().Position().y;
+
+    engine.GetInput().SetScreenSize(540, 960); // turned upright: the card goes under the jar
+    Run(0.5f);
+    EXPECT_NEAR(across(), 0.f, 1e-3f);
+    EXPECT_NEAR(eye.GetTransform().Position().y, height, 1e-4f);
+    engine.GetInput().SetScreenSize(2400, 1080);
+    Run(0.5f);
+    EXPECT_NEAR(across(), -0.5f, 1e-3f);
+    EXPECT_EQ(burst.PlayCount(), 1) << "turning the screen throws no more confetti";
 }
 
 TEST_F(Celebration, WithNoCameraTheConfettiFliesAtOnce)
