@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ protected:
         settings.vsync = false;
         std::string error;
         ASSERT_TRUE(_window.Open(settings, _quiet, error)) << error;
-        ASSERT_TRUE(_renderer.Initialise(error)) << error;
+        _renderer = std::make_unique<Ornel::Backends::Gles::Renderer>();
+        ASSERT_TRUE(_renderer->Initialise(error)) << error;
         // Drawn off screen at a phone's shape, as screenshots are.
         glGenFramebuffers(1, &_framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
@@ -57,7 +59,7 @@ protected:
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _buffers[1]);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        _renderer.SetViewport(kWidth, kHeight);
+        _renderer->SetViewport(kWidth, kHeight);
     }
     void TearDown() override
     {
@@ -65,6 +67,7 @@ protected:
             glDeleteFramebuffers(1, &_framebuffer);
             glDeleteRenderbuffers(2, _buffers);
         }
+        _renderer.reset(); // its GL objects go while their context is still there
         _window.Close();
         Testing::DisplayTest::TearDown();
     }
@@ -73,11 +76,11 @@ protected:
     // from the bottom left; false when nothing was.
     bool DrawnCentre(const Platform::FrameDescription& frame, Vec2& centre)
     {
-        _renderer.Render(frame);
+        _renderer->Render(frame);
         std::vector<std::uint8_t> rgba;
         int width = 0;
         int height = 0;
-        if (!_renderer.ReadPixels(rgba, width, height)) {
+        if (!_renderer->ReadPixels(rgba, width, height)) {
             return false;
         }
         double sx = 0.0;
@@ -102,14 +105,14 @@ protected:
     // Where the planner puts a world point on screen.
     Vec2 Projected(const Vec3& world) const
     {
-        const auto& plan = _renderer.LastPlan();
+        const auto& plan = _renderer->LastPlan();
         const glm::vec4 clip = plan.projection * plan.view * glm::vec4(world, 1.f);
         return {(clip.x / clip.w * 0.5f + 0.5f) * kWidth, (clip.y / clip.w * 0.5f + 0.5f) * kHeight};
     }
 
     Quiet _quiet;
     Ornel::Backends::Desktop::Window _window;
-    Ornel::Backends::Gles::Renderer _renderer;
+    std::unique_ptr<Ornel::Backends::Gles::Renderer> _renderer;
     GLuint _framebuffer = 0;
     GLuint _buffers[2] = {0, 0};
 };
