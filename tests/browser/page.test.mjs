@@ -543,11 +543,12 @@ test("a level played on the page is watched, scrubbed and shared, and the addres
   assert.equal(watching.replay.shared, false);
   const later = await waitFor(page, (s) => s.replay.frame > watching.replay.frame + 20);
   assert.ok(later.replay.frames > later.replay.frame);
-  // The scrubber: its middle is the level's middle, its end the end.
+  // The scrubber: its middle is the level's middle in time (frames need not be even), its end the end.
   await tapControl(page, "ReplayScrubber");
   const middle = await state(page);
-  assert.ok(Math.abs(middle.replay.frame - middle.replay.frames / 2) < middle.replay.frames * 0.2,
-    `the scrubber's middle sought frame ${middle.replay.frame} of ${middle.replay.frames}`);
+  const { seconds, totalSeconds } = middle.replay;
+  assert.ok(Math.abs(seconds - totalSeconds / 2) < totalSeconds * 0.15,
+    `the scrubber's middle sought ${seconds} s of ${totalSeconds} s`);
   await page.screenshot({ path: path.join(root, "build/web/replay-controls.png") });
   await tapControl(page, "ReplayCloseButton");
   const back = await waitFor(page, (s) => s.replay === null);
@@ -580,10 +581,13 @@ test("a level played on the page is watched, scrubbed and shared, and the addres
   const shown = await waitFor(friend.page, (s) => s.replay !== null && s.replay.shared && s.replay.frame > 10, 15000);
   assert.ok(shown.replay.frames > 0);
   assert.ok(!friend.page.url().includes("#r="), "read once: a reload, or the way back, plays the game");
-  // Past the scrubber's far end: the replay's last frame shows what was played.
-  const end = await friend.page.evaluate(() => window.ornelPage.locate("ReplayScrubber"));
+  // The scrubber dragged past its far end (the finger may end on close:
+  // a drag is no tap): the replay's last frame shows what was played.
+  const strip = await friend.page.evaluate(() => window.ornelPage.locate("ReplayScrubber"));
   const width = await friend.page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().width);
-  await friend.page.touchscreen.tap(width - 30, end.y);
+  await touch(friend.cdp, "touchStart", strip.x, strip.y);
+  await touch(friend.cdp, "touchMove", width - 5, strip.y);
+  await touch(friend.cdp, "touchEnd");
   const last = await waitFor(friend.page, (s) => s.replay.frame === s.replay.frames);
   assert.equal(last.state, native.outcome);
   assert.equal(last.bills, native.bills);

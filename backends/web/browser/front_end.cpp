@@ -393,6 +393,7 @@ const char* FrontEnd::StateJson()
     nlohmann::ordered_json state = StateQuery(_viewer ? _viewer->GetEngine() : _session->GetEngine());
     if (_viewer) {
         state["replay"] = {{"frame", _viewer->Position()}, {"frames", _viewer->Frames()},
+            {"seconds", _viewer->Seconds()}, {"totalSeconds", _viewer->TotalSeconds()},
             {"playing", _viewer->Playing()}, {"speed", _viewer->Speed()},
             {"shared", _viewer->GetOrigin() == Replay::ReplayViewer::Origin::Shared}};
     } else {
