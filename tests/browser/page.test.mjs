@@ -551,8 +551,15 @@ test("a level played on the page is watched, scrubbed and shared, and the addres
     `the scrubber's middle sought ${seconds} s of ${totalSeconds} s`);
   await page.screenshot({ path: path.join(root, "build/web/replay-controls.png") });
   await tapControl(page, "ReplayCloseButton");
-  const back = await waitFor(page, (s) => s.replay === null);
-  assert.equal(back.state, ended.state, "closing returns to the screen it came from");
+  const closed = await waitFor(page, (s) => s.replay === null);
+  assert.equal(closed.state, ended.state, "closing returns to the screen it came from");
+  // The phone's back gesture closes a replay too, and stays on the page.
+  const address = page.url();
+  await tapControl(page, "WatchButton");
+  await waitFor(page, (s) => s.replay !== null);
+  const backed = await back(page, (s) => s.replay === null);
+  assert.equal(backed.state, ended.state);
+  assert.equal(page.url(), address);
 
   // Share: the level's record in the address, handed to the share sheet.
   await tapControl(page, "ShareButton");
