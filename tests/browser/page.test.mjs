@@ -543,12 +543,14 @@ test("a level played on the page is watched, scrubbed and shared, and the addres
   assert.equal(watching.replay.shared, false);
   const later = await waitFor(page, (s) => s.replay.frame > watching.replay.frame + 20);
   assert.ok(later.replay.frames > later.replay.frame);
-  // The scrubber: its middle is the level's middle in time (frames need not be even), its end the end.
+  // Paused, the scrubber's middle is the level's middle in time (frames need not be even).
+  await tapControl(page, "ReplayPlayButton");
+  const paused = await waitFor(page, (s) => !s.replay.playing);
+  await page.waitForTimeout(300);
+  assert.equal((await state(page)).replay.frame, paused.replay.frame, "paused");
   await tapControl(page, "ReplayScrubber");
-  const middle = await state(page);
-  const { seconds, totalSeconds } = middle.replay;
-  assert.ok(Math.abs(seconds - totalSeconds / 2) < totalSeconds * 0.15,
-    `the scrubber's middle sought ${seconds} s of ${totalSeconds} s`);
+  const total = paused.replay.totalSeconds;
+  await waitFor(page, (s) => Math.abs(s.replay.seconds - total / 2) < total * 0.1 && !s.replay.playing);
   await page.screenshot({ path: path.join(root, "build/web/replay-controls.png") });
   await tapControl(page, "ReplayCloseButton");
   const closed = await waitFor(page, (s) => s.replay === null);
