@@ -20,7 +20,6 @@
 #include "platform/synth.h"
 #include "platform/ui.h"
 #include "screens/app_info.h"
-#include "screens/progress_label.h"
 #include "screens/splash_screen.h"
 
 namespace Ornel::Content {
@@ -64,7 +63,7 @@ SceneLoader& BuildTransition(Platform::Engine& engine, Platform::Object& parent)
     view.coverSeconds = kCoverSeconds;
     view.uncoverSeconds = kUncoverSeconds;
 
-    // The game's name over the bar, and the bar's progress in words.
+    // The game's name over the loading bar.
     Platform::Object& title = engine.CreateObject("LoadingTitle", &transition);
     Style::Place(title, {0.5f, 0.5f}, {1000.f, 520.f}, {0.f, 60.f});
     title.AddComponent<Platform::ShrinkToFit>();
@@ -77,11 +76,6 @@ SceneLoader& BuildTransition(Platform::Engine& engine, Platform::Object& parent)
     Style::Stretch(bar).sizeDelta = {-12.f, -12.f};
     auto& fill = Style::Fill(bar, Style::kPrimary, 16.f);
     fill.fillMethod = Platform::FillMethod::Horizontal;
-    auto& percent = Style::Text(engine, title, "LoadingProgress", "", Style::kCaptionSize, {0.5f, 0.f},
-        {400.f, 60.f}, {0.f, 10.f}, Style::kTrack);
-    auto& progress = transition.AddComponent<Ornel::UI::ProgressLabel>();
-    progress.bar = &fill;
-    progress.text = &percent;
 
     auto& loader = transition.AddComponent<SceneLoader>();
     loader.fillImage = &fill;

@@ -723,7 +723,7 @@ Framewright::UI::AlertPopup& BuildAlertPopup(Platform::Engine& engine, Platform:
     popup.duration = 2.f;
     // A note over the screen: the player's touches go on underneath.
     Platform::Object& area = SafeArea(engine, object);
-    Platform::Object& panel = Style::Panel(engine, area, "AlertPanel", {0.5f, 0.78f}, {900.f, 180.f},
+    Platform::Object& panel = Style::Panel(engine, area, "AlertPanel", {0.5f, 0.83f}, {900.f, 180.f},
         {0.f, 0.f}, Style::kDanger, 90.f, Style::kCardShadow);
     panel.AddComponent<Platform::ShrinkToFit>().margin = Style::kEdge;
     Style::Icon(

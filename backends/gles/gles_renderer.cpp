@@ -1,6 +1,7 @@
 #include "backends/gles/gles_renderer.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -437,9 +438,6 @@ bool Renderer::Initialise(std::string& error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    if (!MakePictureAtlas(error)) {
-        return false;
-    }
     if (glGetError() != GL_NO_ERROR) {
         error = "the GL context refused the renderer's buffers";
         return false;
@@ -504,6 +502,17 @@ bool Renderer::MakePictureAtlas(std::string& error)
 void Renderer::DrawPictures()
 {
     if (_plan.pictureRenders.empty()) {
+        return;
+    }
+    // Made when the first picture is, so a start that shows none pays nothing for it.
+    if (_pictureTarget == 0 && !_picturesBroken) {
+        std::string error;
+        _picturesBroken = !MakePictureAtlas(error);
+        if (_picturesBroken) {
+            std::fprintf(stderr, "ornel: the shop's pictures cannot be drawn: %s\n", error.c_str());
+        }
+    }
+    if (_picturesBroken) {
         return;
     }
     for (const PictureRender& render : _plan.pictureRenders) {

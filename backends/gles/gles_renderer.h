@@ -94,6 +94,7 @@ private:
     GLuint _pictureDraw = 0; // multisampled framebuffer a picture is drawn in
     GLuint _pictureResolve = 0; // where it is resolved before it is copied into its cell
     GLuint _pictureBuffers[3] = {0, 0, 0}; // the drawing's colour and depth, the resolved colour
+    bool _picturesBroken = false; // the driver refused them: cells stay empty, the rest draws
     FramePlanner _picturePlanner;
     ScenePlan _picturePlan;
     Platform::FrameDescription _pictureFrame;
