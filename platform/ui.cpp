@@ -926,6 +926,20 @@ void UiSystem::Press::Apply(Vec2 (&c)[4]) const
     }
 }
 
+void UiSystem::AddGlyphs(const Node& node, const Press& press, Ui::DrawItem& item, Ui::DrawList& out) const
+{
+    item.firstGlyph = static_cast<std::uint32_t>(out.glyphs.size());
+    for (const LaidGlyph& g : _textScratch.glyphs) {
+        Ui::DrawGlyph drawn;
+        Corners(node.placed, g.box, drawn.corners);
+        press.Apply(drawn.corners);
+        drawn.uvMin = g.uvMin;
+        drawn.uvMax = g.uvMax;
+        out.glyphs.push_back(drawn);
+    }
+    item.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - item.firstGlyph;
+}
+
 void UiSystem::AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press,
     int sortOrder, Ui::DrawList& out)
 {
@@ -950,16 +964,7 @@ void UiSystem::AddText(const Node& node, const TextLabel& label, Colour colour, 
     item.clipped = node.clipped;
     item.clip = node.clip;
     item.sortOrder = sortOrder;
-    item.firstGlyph = static_cast<std::uint32_t>(out.glyphs.size());
-    for (const LaidGlyph& g : _textScratch.glyphs) {
-        Ui::DrawGlyph drawn;
-        Corners(node.placed, g.box, drawn.corners);
-        press.Apply(drawn.corners);
-        drawn.uvMin = g.uvMin;
-        drawn.uvMax = g.uvMax;
-        out.glyphs.push_back(drawn);
-    }
-    item.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - item.firstGlyph;
+    AddGlyphs(node, press, item, out);
     out.items.push_back(item);
 }
 
@@ -976,16 +981,7 @@ void UiSystem::AddIcon(
     style.wrap = false;
     char bytes[4];
     _font.Layout(Utf8(icon, bytes), style, square, _textScratch);
-    item.firstGlyph = static_cast<std::uint32_t>(out.glyphs.size());
-    for (const LaidGlyph& g : _textScratch.glyphs) {
-        Ui::DrawGlyph drawn;
-        Corners(node.placed, g.box, drawn.corners);
-        press.Apply(drawn.corners);
-        drawn.uvMin = g.uvMin;
-        drawn.uvMax = g.uvMax;
-        out.glyphs.push_back(drawn);
-    }
-    item.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - item.firstGlyph;
+    AddGlyphs(node, press, item, out);
 }
 
 // The element a finger holds down, if it is a button that shows it.

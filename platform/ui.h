@@ -542,6 +542,8 @@ private:
     void AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press, int sortOrder,
         Ui::DrawList& out);
     void AddIcon(const Node& node, char32_t icon, const Press& press, Ui::DrawItem& item, Ui::DrawList& out);
+    // The glyphs last laid out, placed with the node (and pressed), into the item.
+    void AddGlyphs(const Node& node, const Press& press, Ui::DrawItem& item, Ui::DrawList& out) const;
 
     Font _font;
     PictureLibrary _pictures;

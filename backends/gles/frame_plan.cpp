@@ -700,19 +700,20 @@ void FramePlanner::PlanImage(
 
     ShapeQuad q = QuadAbout(frame2, frame2.half);
     q.radius = radius;
+    // Moves corner `moved` a fill's way from corner `from` towards it, on screen and in the shape.
+    auto cut = [&q, fill](int from, int moved) {
+        q.corners[moved] = q.corners[from] + (q.corners[moved] - q.corners[from]) * fill;
+        q.local[moved] = q.local[from] + (q.local[moved] - q.local[from]) * fill;
+    };
     switch (method) {
     case Platform::FillMethod::Horizontal: // from the left edge
-        q.corners[1] = q.corners[0] + (q.corners[1] - q.corners[0]) * fill;
-        q.corners[2] = q.corners[3] + (q.corners[2] - q.corners[3]) * fill;
-        q.local[1] = q.local[0] + (q.local[1] - q.local[0]) * fill;
-        q.local[2] = q.local[3] + (q.local[2] - q.local[3]) * fill;
+        cut(0, 1);
+        cut(3, 2);
         AppendShape(plan.screen, q, item.color);
         break;
     case Platform::FillMethod::Vertical: // from the bottom edge
-        q.corners[3] = q.corners[0] + (q.corners[3] - q.corners[0]) * fill;
-        q.corners[2] = q.corners[1] + (q.corners[2] - q.corners[1]) * fill;
-        q.local[3] = q.local[0] + (q.local[3] - q.local[0]) * fill;
-        q.local[2] = q.local[1] + (q.local[2] - q.local[1]) * fill;
+        cut(0, 3);
+        cut(1, 2);
         AppendShape(plan.screen, q, item.color);
         break;
     case Platform::FillMethod::Radial360:
