@@ -86,6 +86,7 @@ constexpr float kJarScatter = 0.8f; // world units: bills appear within this of 
 constexpr int kJarMaxBills = 300; // a full jar: later bills drop the oldest in again
 constexpr float kJarBillRadius = 0.12f; // world units: a bill's body
 constexpr float kJarBillSpin = 9.f; // radians per second a bill tumbles at as it drops
+constexpr int kJarMaxFalling = 20; // bills tumbling at once: a burst pours in as they settle
 const Vec3 kJarBillSize {0.36f, 0.04f, 0.18f}; // world units
 const Colour kJarGlass {0.62f, 0.86f, 1.f, 0.22f};
 const Colour kPaneGlass {0.35f, 0.7f, 1.f, 0.32f}; // a clear blue the road shows through
@@ -503,6 +504,7 @@ void BuildJar(Platform::Engine& engine, Platform::Object& parent)
     jar.radius = kJarScatter;
     jar.maxBills = kJarMaxBills;
     jar.spin = kJarBillSpin;
+    jar.maxFalling = kJarMaxFalling;
     jar.billPrefab = Platform::Template("JarBill", [](Platform::Object& bill) {
         bill.GetTransform().SetLocalScale(kJarBillSize);
         auto& renderer = bill.AddComponent<Platform::MeshRenderer>();

@@ -67,12 +67,14 @@ constexpr float kSettled = 0.01f;
 // A body looks this many radii around it for boxes and sleepers, keeps the
 // ones within the second share of its radius beyond reach, and need not look
 // again until it has moved out of the room that leaves it.
-constexpr float kRoomShare = 4.f;
+constexpr float kRoomShare = 2.f;
 constexpr float kKeepShare = 0.5f;
-// Radians a flat body still has to turn before it may sleep, and seconds
-// in contact it may take for it.
-constexpr float kTurning = 0.1f;
-constexpr float kTurnWait = 0.5f;
+// A flat body lying within 0.1 radians of flat may sleep (the cosine), and
+// one still turning waits at most these seconds in contact for it; within
+// about 0.002 radians it is flat.
+constexpr float kTurningCos = 0.995f;
+constexpr float kTurnWait = 0.25f;
+constexpr float kFlat = 0.999998f;
 // Share of a step's support that a flat body's smoothed rest takes.
 constexpr float kRestBlend = 0.3f;
 // A body moving more than this share of its radius in a step is swept.
@@ -466,14 +468,20 @@ void PhysicsSystem::PoseBoxes()
     for (std::size_t i = 0; i < _boxes.size(); ++i) {
         const StaticBox& box = *_boxes[i];
         const Transform& t = box.GetTransform();
-        const Vec3 scale = t.LossyScale();
         BoxPose& pose = _boxPoses[i];
+        const Vec3 origin = t.Position();
         const Quat rotation = t.Rotation();
-        const Vec3 position = t.Position() + rotation * (box.center * scale);
-        const Vec3 half = glm::abs(box.size * scale) * 0.5f;
-        if (position == pose.position && half == pose.half && rotation == pose.rotation) {
-            continue;
+        const Vec3 scale = t.LossyScale();
+        if (origin == pose.origin && rotation == pose.rotation && scale == pose.scale
+            && box.center == pose.center && box.size == pose.size) {
+            continue; // where it was: the pose stands
         }
+        pose.origin = origin;
+        pose.scale = scale;
+        pose.center = box.center;
+        pose.size = box.size;
+        const Vec3 position = origin + rotation * (box.center * scale);
+        const Vec3 half = glm::abs(box.size * scale) * 0.5f;
         moved = true;
         pose.rotation = rotation;
         pose.toWorld = glm::mat3_cast(rotation);
@@ -596,6 +604,11 @@ void PhysicsSystem::RunStep(float dt)
         return;
     }
     _bodySteps += _awake.size();
+    // A flat body turns at most this far in a step.
+    const float turn = flatTurn * dt;
+    _turnCos = std::cos(turn);
+    _turnHalfCos = std::cos(0.5f * turn);
+    _turnSin = std::sin(0.5f * turn);
     for (Rigidbody* b : _awake) {
         Integrate(*b, dt);
     }
@@ -1005,23 +1018,23 @@ void PhysicsSystem::TurnAndSlow(Rigidbody& b, float dt)
                                    : glm::normalize(b._rest * (1.f - kRestBlend) + support * kRestBlend);
     const Vec3 axis = glm::normalize(b._rotation * b.flatAxis);
     Vec3 target = b._rest;
-    if (glm::dot(axis, target) < 0.f) {
+    float along = glm::dot(axis, target);
+    if (along < 0.f) {
         target = -target; // either face down
+        along = -along;
     }
-    const Vec3 c = glm::cross(axis, target);
-    const float angle = std::atan2(glm::length(c), glm::dot(axis, target));
-    if (angle < 1e-3f) {
+    if (along > kFlat) {
         return;
     }
     // Not at rest while it still turns over, for a while at most.
-    b._turning = angle > kTurning && b._turnTime < kTurnWait;
+    b._turning = along < kTurningCos && b._turnTime < kTurnWait;
     b._turnTime += dt;
-    if (angle <= flatTurn * dt) {
+    if (along >= _turnCos) {
         b._rotation = glm::normalize(Turn(axis, target) * b._rotation);
     } else {
-        const Vec3 about = c * (std::sin(0.5f * flatTurn * dt) / glm::length(c));
-        b._rotation
-            = glm::normalize(Quat(std::cos(0.5f * flatTurn * dt), about.x, about.y, about.z) * b._rotation);
+        const Vec3 c = glm::cross(axis, target);
+        const Vec3 about = c * (_turnSin / glm::length(c));
+        b._rotation = glm::normalize(Quat(_turnHalfCos, about.x, about.y, about.z) * b._rotation);
     }
     b._turned = true;
 }

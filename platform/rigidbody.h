@@ -127,10 +127,10 @@ public:
     int maxStepsPerFrame = 8; // a long frame drops the rest, so a stall is not a burst
     int iterations = 4; // contact passes per step at most; a pass that moves nothing ends them
     float sleepSpeed = 0.25f; // world units per second below which a body counts as still
-    float sleepDelay = 0.1f; // seconds still before a body sleeps
+    float sleepDelay = 0.05f; // seconds still before a body sleeps
     float wakeSpeed = 3.f; // a sleeper hit faster than this wakes up
     float maxSpeed = 1000.f; // world units per second; boxes are solid up to it
-    float flatTurn = 12.f; // radians per second a touching body turns its flat axis
+    float flatTurn = 20.f; // radians per second a touching body turns its flat axis
 
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
@@ -157,6 +157,8 @@ public:
 
 private:
     struct BoxPose {
+        // What it was found from: its object's world pose and its own data.
+        Vec3 origin {0.f}, scale {0.f}, center {0.f}, size {0.f};
         Vec3 position {0.f};
         Quat rotation {1.f, 0.f, 0.f, 0.f};
         glm::mat3 toWorld {1.f}; // rotation; its transpose takes world to box space
@@ -238,6 +240,7 @@ private:
     std::vector<NearBox> _nearBoxes;
     std::size_t _axesChosenAt = 0; // sleepers when the axes were chosen
     Vec3 _up {0.f, 1.f, 0.f}; // against gravity; zero without it
+    float _turnCos = 1.f, _turnHalfCos = 1.f, _turnSin = 0.f; // of a step's flat turn
     float _largestRadius = 0.f;
     float _accumulator = 0.f;
     int _awakeCount = 0;

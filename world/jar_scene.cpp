@@ -5,6 +5,7 @@
 
 #include "level/level_manager.h"
 #include "platform/engine.h"
+#include "platform/room.h"
 #include "platform/visibility.h"
 
 namespace Ornel::World {
@@ -16,6 +17,7 @@ void JarScene::Start()
         _bills.reserve(static_cast<std::size_t>(maxBills));
         _spare.reserve(static_cast<std::size_t>(maxBills));
         _resting.reserve(static_cast<std::size_t>(maxBills));
+        _waiting.reserve(static_cast<std::size_t>(maxBills));
         const Platform::Transform* spawn = spawnPoint.Get();
         const Platform::Vec3 at = spawn != nullptr ? spawn->Position() : GetTransform().Position();
         // All shown at once before any is hidden: the engine's lists then
@@ -105,80 +107,127 @@ bool JarScene::Look()
     if (!_bounded) {
         return true;
     }
+    // The bounds in the world, found again only when the jar has moved.
     const Platform::Transform& self = GetTransform();
-    const Platform::Vec3 centre = self.TransformPoint(0.5f * (_low + _high));
-    const glm::mat3 turn = glm::mat3_cast(self.Rotation());
-    const glm::mat3 spread(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
-    const Platform::Vec3 reach = spread * (glm::abs(self.LossyScale()) * (0.5f * (_high - _low)));
-    return Platform::MayBeSeen(GetEngine(), centre - reach, centre + reach);
+    const Platform::Vec3 position = self.Position();
+    const Platform::Quat rotation = self.Rotation();
+    const Platform::Vec3 scale = self.LossyScale();
+    if (position != _seenFrom || rotation != _seenTurn || scale != _seenScale) {
+        _seenFrom = position;
+        _seenTurn = rotation;
+        _seenScale = scale;
+        const Platform::Vec3 centre = self.TransformPoint(0.5f * (_low + _high));
+        const glm::mat3 turn = glm::mat3_cast(rotation);
+        const glm::mat3 spread(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+        const Platform::Vec3 reach = spread * (glm::abs(scale) * (0.5f * (_high - _low)));
+        _worldLow = centre - reach;
+        _worldHigh = centre + reach;
+    }
+    return Platform::MayBeSeen(GetEngine(), _worldLow, _worldHigh);
 }
 
 void JarScene::Update()
 {
-    if (_bills.empty()) {
+    if (_bills.empty() && _waiting.empty()) {
         return;
     }
     const bool seen = Look();
-    if (seen == _inView) {
-        return;
-    }
-    _inView = seen;
-    if (seen) {
-        return;
-    }
-    // Out of view: what is still falling lies down at once.
-    _resting.clear();
-    for (const Platform::Ref<Platform::Transform>& bill : _bills) {
-        if (const Platform::Transform* t = bill.Get()) {
-            if (auto* body = t->GetObject().GetComponent<Platform::Rigidbody>();
-                body != nullptr && !body->IsSleeping()) {
-                _resting.push_back(body);
+    if (seen != _inView) {
+        _inView = seen;
+        if (!seen) {
+            // Out of view: what is still falling lies down at once.
+            _resting.clear();
+            for (const Platform::Ref<Platform::Transform>& bill : _bills) {
+                if (const Platform::Transform* t = bill.Get()) {
+                    if (auto* body = t->GetObject().GetComponent<Platform::Rigidbody>();
+                        body != nullptr && !body->IsSleeping()) {
+                        _resting.push_back(body);
+                    }
+                }
+            }
+            if (!_resting.empty()) {
+                GetEngine().Physics().Settle(_resting);
+                _resting.clear();
             }
         }
     }
-    if (!_resting.empty()) {
-        GetEngine().Physics().Settle(_resting);
-        _resting.clear();
+    if (!_waiting.empty()) {
+        Pour();
     }
 }
 
 void JarScene::OnBill(std::int32_t billCount, std::int32_t addedAmount)
 {
     (void)billCount;
-    Platform::Transform* spawn = spawnPoint.Get();
-    if (spawn == nullptr || !billPrefab || addedAmount <= 0) {
+    if (spawnPoint.Get() == nullptr || !billPrefab || addedAmount <= 0) {
         return;
     }
     _inView = Look();
     // Decoration: its scatter and spin come from the presentation generator,
-    // so a jar never changes how the game plays.
+    // so a jar never changes how the game plays. Both are drawn now, in the
+    // order the bills come, however long a bill waits for its turn.
     Platform::Random& random = GetEngine().GetDrawables().PresentationRandom();
-    const Platform::Vec3 centre = spawn->Position();
-    const Platform::Quat rotation = spawn->Rotation();
-    _resting.clear();
     for (std::int32_t i = 0; i < addedAmount; ++i) {
-        const Platform::Vec3 at = centre + random.InsideUnitSphere() * radius;
-        Platform::Object* bill = DropBill(at, rotation);
-        auto* body = bill != nullptr ? bill->GetComponent<Platform::Rigidbody>() : nullptr;
-        if (body == nullptr) {
-            continue;
-        }
+        Waiting bill;
+        bill.offset = random.InsideUnitSphere() * radius;
         if (spin > 0.f) {
             // About any axis, at half to full speed: each one visibly tumbles.
             const Platform::Vec3 about = random.InsideUnitSphere();
             const float length = glm::length(about);
             const float speed = spin * (0.5f + 0.5f * random.Value());
-            body->SetAngularVelocity(
-                length > 1e-3f ? about * (speed / length) : Platform::Vec3(0.f, speed, 0.f));
+            bill.spin = length > 1e-3f ? about * (speed / length) : Platform::Vec3(0.f, speed, 0.f);
+        }
+        // A full jar reuses its bills: more waiting than it holds would only
+        // keep it pouring long after.
+        if (maxBills <= 0 || _waiting.size() < static_cast<std::size_t>(maxBills)) {
+            Platform::PushWithRoom(_waiting, bill);
+        }
+    }
+    Pour();
+}
+
+// Drops the waiting bills in, as many as the falling ones leave room for;
+// while the jar cannot be seen, all of them, at rest.
+void JarScene::Pour()
+{
+    Platform::Transform* spawn = spawnPoint.Get();
+    if (spawn == nullptr) {
+        _waiting.clear();
+        return;
+    }
+    Platform::PhysicsSystem& physics = GetEngine().Physics();
+    const Platform::Vec3 centre = spawn->Position();
+    const Platform::Quat rotation = spawn->Rotation();
+    _resting.clear();
+    std::size_t dropped = 0;
+    for (; dropped < _waiting.size(); ++dropped) {
+        if (_inView && maxFalling > 0 && physics.AwakeCount() >= maxFalling) {
+            break;
+        }
+        const Waiting& waiting = _waiting[dropped];
+        Platform::Object* bill = DropBill(centre + waiting.offset, rotation);
+        auto* body = bill != nullptr ? bill->GetComponent<Platform::Rigidbody>() : nullptr;
+        if (body == nullptr) {
+            continue;
+        }
+        if (waiting.spin != Platform::Vec3(0.f)) {
+            body->SetAngularVelocity(waiting.spin);
         }
         if (!_inView) {
             _resting.push_back(body);
         }
     }
+    _waiting.erase(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(dropped));
     if (!_resting.empty()) {
-        GetEngine().Physics().Settle(_resting);
+        physics.Settle(_resting);
         _resting.clear();
     }
+}
+
+int JarScene::BillCount() const
+{
+    const int held = static_cast<int>(_bills.size() + _waiting.size());
+    return maxBills > 0 ? std::min(held, std::max(maxBills, static_cast<int>(_bills.size()))) : held;
 }
 
 Platform::Object* JarScene::DropBill(const Platform::Vec3& at, const Platform::Quat& rotation)

@@ -4,9 +4,10 @@
 // scattered a little, and tumble in under the physics of their template.
 //
 // The jar costs nothing while it cannot be seen: bills that arrive then, and
-// any still falling when it goes out of view, are laid at rest on the pile
-// at once instead of falling, so the jar shows its pile when it comes into
-// view. What it shows never changes how the game plays.
+// any still falling or waiting when it goes out of view, are laid at rest on
+// the pile at once instead of falling, so the jar shows its pile when it
+// comes into view. While seen it may pour a burst in a few at a time. What
+// it shows never changes how the game plays.
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     // Radians per second: each bill drops spinning about a random axis at
     // half this to this, and tumbles as it falls (0: bills fall unturned).
     float spin = 0.f;
+    // Bodies the physics may have awake before the next bill drops: a burst
+    // pours in as the bills before it settle, instead of all at once (the
+    // bills are counted from the start). 0 drops every bill at once.
+    int maxFalling = 0;
 
     // Listens to the level manager's bills from the first frame on, and
     // again whenever it is shown anew.
@@ -43,23 +48,33 @@ public:
     // Drops addedAmount bills in; billCount (the new total) is not used.
     void OnBill(std::int32_t billCount, std::int32_t addedAmount);
 
-    // Bills the jar holds now.
-    int BillCount() const { return static_cast<int>(_bills.size()); }
+    // Bills the jar holds now, those waiting their turn to drop included.
+    int BillCount() const;
     // Whether the jar could be seen when it last looked.
     bool InView() const { return _inView; }
 
 private:
+    struct Waiting {
+        Platform::Vec3 offset {0.f}; // from the spawn point
+        Platform::Vec3 spin {0.f};
+    };
+
     void Listen();
+    void Pour();
     void FindBounds();
     bool Look();
     Platform::Object* DropBill(const Platform::Vec3& at, const Platform::Quat& rotation);
 
     std::vector<Platform::Ref<Platform::Transform>> _bills; // in the order received
     std::vector<Platform::Ref<Platform::Object>> _spare; // hidden copies, the next one to show last
+    std::vector<Waiting> _waiting; // bills not dropped yet, first first
     std::vector<Platform::Rigidbody*> _resting; // scratch: bills to lay at rest
     std::size_t _oldest = 0; // next to recycle once maxBills is reached
     // What the jar shows, in its own space: its solid sides and the drop point.
     Platform::Vec3 _low {0.f}, _high {0.f};
+    Platform::Vec3 _worldLow {0.f}, _worldHigh {0.f}; // the same in the world
+    Platform::Vec3 _seenFrom {0.f}, _seenScale {0.f}; // the jar's pose they were found at
+    Platform::Quat _seenTurn {0.f, 0.f, 0.f, 0.f};
     bool _bounded = false;
     bool _inView = true;
     bool _started = false;

@@ -277,6 +277,35 @@ TEST_F(FallingJar, BillsStillFallingWhenTheJarGoesOutOfViewLieDownAtOnce)
     ExpectAllInsideAndSupported();
 }
 
+TEST_F(FallingJar, ABurstPoursInAsTheBillsBeforeItSettle)
+{
+    jar->maxFalling = 8;
+    level->AddBill(30);
+    EXPECT_EQ(jar->BillCount(), 30) << "every bill counts at once";
+    EXPECT_EQ(Bills().size(), 8u) << "only so many fall at a time";
+    std::size_t shown = Bills().size();
+    int mostAwake = 0;
+    for (int i = 0; i < 60 && shown < 30; ++i) {
+        Simulate(0.1f);
+        EXPECT_GE(Bills().size(), shown);
+        shown = Bills().size();
+        mostAwake = std::max(mostAwake, engine.Physics().AwakeCount());
+    }
+    EXPECT_EQ(shown, 30u) << "all of them in the end";
+    EXPECT_LE(mostAwake, 2 * jar->maxFalling) << "the burst never falls all at once";
+    Simulate(4.f);
+    EXPECT_EQ(engine.Physics().AwakeCount(), 0);
+    ExpectAllInsideAndSupported();
+
+    // Out of view, what waits lies down at once.
+    level->AddBill(20);
+    LookAway();
+    engine.Frame(kStep);
+    EXPECT_EQ(Bills().size(), 50u);
+    EXPECT_EQ(engine.Physics().AwakeCount(), 0);
+    ExpectAllInsideAndSupported();
+}
+
 TEST(JarWithoutParts, AJarWithNoTemplateOrSpawnPointDropsNothing)
 {
     Engine engine;
