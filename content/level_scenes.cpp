@@ -690,4 +690,9 @@ void BuildLevelScene(Platform::Engine& engine, const LevelDesign& d, int crowdOv
     AddWorld(engine, levelRoot, player.GetTransform(), world, d.crowd, crowdOverride);
 }
 
+void BuildPrizeJar(Platform::Engine& engine, Platform::Object& parent)
+{
+    BuildJar(engine, parent);
+}
+
 } // namespace Ornel::Content

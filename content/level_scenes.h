@@ -14,7 +14,8 @@
 
 namespace Platform {
 class Engine;
-}
+class Object;
+} // namespace Platform
 
 namespace Ornel::Content {
 
@@ -63,6 +64,10 @@ inline void BuildLevelScene(Platform::Engine& engine, int level, int crowdOverri
 {
     BuildLevelScene(engine, LevelDesignFor(level), crowdOverride);
 }
+
+// The prize jar a level's finish line carries, beneath parent (for the
+// jar's own benchmarks and tests).
+void BuildPrizeJar(Platform::Engine& engine, Platform::Object& parent);
 
 // Where count contestants stand on the start grid, front row first, left to
 // right; the player's spot at the origin stays free.

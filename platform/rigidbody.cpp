@@ -320,24 +320,31 @@ void PhysicsSystem::WakeQueued()
     _queue.clear();
 }
 
+bool PhysicsSystem::RestsOn(const Vec3& upper, float upperRadius, const Vec3& lower, float lowerRadius) const
+{
+    const Vec3 d = upper - lower;
+    const float touch = (upperRadius + lowerRadius) * (1.f + kTouchSlop);
+    const float distance2 = glm::dot(d, d);
+    if (distance2 >= touch * touch) {
+        return false;
+    }
+    if (_up == Vec3(0.f)) {
+        return true;
+    }
+    // Anything above it leans on it at least: it may fall when this goes.
+    return glm::dot(d, _up) > 0.f;
+}
+
 void PhysicsSystem::WakeWhatRestsOn(const Rigidbody& body)
 {
     if (_sleepers[0].list.empty()) {
         return;
     }
-    const float weight = glm::dot(gravity, gravity);
     const Vec3 at = body._position;
     const float reach = (body.radius + _largestRadius) * (1.f + kTouchSlop);
     EachSleeper(at - reach, at + reach, [&](const Sleeper& s) {
-        Rigidbody& other = *s.body;
-        if (!other._sleeping) {
-            return;
-        }
-        const Vec3 d = s.at - at;
-        const float touch = (body.radius + s.radius) * (1.f + kTouchSlop);
-        // Above it, against gravity (without gravity, anything touching).
-        if (glm::dot(d, d) < touch * touch && (weight == 0.f || glm::dot(d, gravity) < 0.f)) {
-            Queue(other);
+        if (s.body->_sleeping && RestsOn(s.at, s.radius, at, body.radius)) {
+            Queue(*s.body);
         }
     });
 }
@@ -417,15 +424,16 @@ void PhysicsSystem::Sleep(float dt)
             b->_turnTime = 0.f;
         }
     }
+    // Of each touching pair, the one above rests on the other: a sleeper on
+    // a body that moves wakes, and a body sleeps only on one that is still
+    // and held up itself (what rests on a falling body falls with it).
     for (const Pair& pair : _pairs) {
         Rigidbody* lower = pair.a;
         Rigidbody* upper = pair.b;
-        const Vec3 d = upper->_position - lower->_position;
-        const float touch = (lower->radius + upper->radius) * (1.f + kTouchSlop);
-        if (glm::dot(d, d) >= touch * touch) {
-            continue;
-        }
-        if (glm::dot(d, gravity) > 0.f) {
+        if (!RestsOn(upper->_position, upper->radius, lower->_position, lower->radius)) {
+            if (!RestsOn(lower->_position, lower->radius, upper->_position, upper->radius)) {
+                continue;
+            }
             std::swap(lower, upper);
         }
         if (lower->_sleeping) {
@@ -435,13 +443,13 @@ void PhysicsSystem::Sleep(float dt)
             if (lower->_still == 0.f) {
                 Queue(*upper, false);
             }
-        } else if (lower->_still < sleepDelay) {
+        } else if (lower->_still < sleepDelay || !Held(*lower)) {
             upper->_held = true;
         }
     }
     std::size_t kept = 0;
     for (Rigidbody* b : _awake) {
-        if (b->_still >= sleepDelay && !b->_held && !b->_queued && b->_support != Vec3(0.f)) {
+        if (b->_still >= sleepDelay && !b->_held && !b->_queued && Held(*b)) {
             b->_awakeIndex = -1;
             PutToSleep(*b);
         } else {
@@ -629,6 +637,9 @@ void PhysicsSystem::RunStep(float dt)
         }
     }
     for (Rigidbody* b : _awake) {
+        if (b->_support != Vec3(0.f)) {
+            b->_heldAt = _steps;
+        }
         TurnAndSlow(*b, dt);
     }
     Sleep(dt);
@@ -983,6 +994,13 @@ bool PhysicsSystem::Collide(Rigidbody& a, Rigidbody& b)
     return depth > kSettled * reach;
 }
 
+// A resting body is pushed out of what holds it in one step and sinks into
+// it again in the next: held is what touched it in either.
+bool PhysicsSystem::Held(const Rigidbody& body) const
+{
+    return body._heldAt + 1 >= _steps;
+}
+
 // What pushes a body up against gravity holds it, the more the straighter
 // it pushes; without gravity anything it touches does.
 void PhysicsSystem::Support(Vec3& support, const Vec3& normal) const
@@ -1052,16 +1070,25 @@ void PhysicsSystem::Settle(const std::vector<Rigidbody*>& bodies)
 {
     PoseBoxes();
     FindUp();
-    // What was waking wakes as it would at the next step; then the bodies
-    // to settle, and what rested on them where they were.
+    // What else was waking wakes as it would at the next step; then the
+    // bodies to settle, and what rested on them where they were.
+    for (Rigidbody* b : bodies) {
+        if (b != nullptr && b->_slot >= 0) {
+            b->_fresh = true;
+        }
+    }
+    std::erase_if(_queue, [](Rigidbody* b) {
+        if (b->_fresh) {
+            b->_queued = false;
+        }
+        return b->_fresh;
+    });
     WakeQueued();
     _settling.clear();
     for (Rigidbody* b : bodies) {
-        if (b == nullptr || b->_slot < 0) {
-            continue;
+        if (b != nullptr && b->_slot >= 0) {
+            Queue(*b);
         }
-        Queue(*b);
-        b->_fresh = true;
     }
     _recording = true;
     WakeQueued();
@@ -1076,8 +1103,7 @@ void PhysicsSystem::Settle(const std::vector<Rigidbody*>& bodies)
         }
     }
     // Lowest first, so each comes to rest on the ones below it.
-    const float weight = glm::length(gravity);
-    const Vec3 up = weight > 0.f ? -gravity / weight : Vec3(0.f);
+    const Vec3 up = _up;
     std::sort(_settling.begin(), _settling.end(), [&up](const Rigidbody* a, const Rigidbody* b) {
         return Before(glm::dot(a->_position, up), a->_serial, glm::dot(b->_position, up), b->_serial);
     });

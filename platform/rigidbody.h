@@ -101,6 +101,7 @@ private:
     Vec3 _rest {0.f}; // what it rests on, smoothed over steps
     float _still = 0.f; // seconds spent slow
     float _turnTime = 0.f; // seconds spent turning its flat side over
+    std::uint64_t _heldAt = 0; // the step something last held it up
     float _key = 0.f; // position along the awake list's axis, as sorted
     float _sleepKeys[2] {}; // positions along the sleepers' axes, as listed
     std::uint64_t _serial = 0; // order of enabling; breaks ties in sorting
@@ -206,12 +207,14 @@ private:
     void FindUp();
     // Adds what of a contact's normal holds a body up against gravity.
     void Support(Vec3& support, const Vec3& normal) const;
+    bool Held(const Rigidbody& body) const;
     void TurnAndSlow(Rigidbody& body, float dt);
     void Sleep(float dt);
     // Wakes body at the next step; carries: and what rests on it, and on those.
     void Queue(Rigidbody& body, bool carries = true);
     void WakeQueued();
     void WakeWhatRestsOn(const Rigidbody& body);
+    bool RestsOn(const Vec3& upper, float upperRadius, const Vec3& lower, float lowerRadius) const;
     void AddSleeper(Rigidbody& body);
     void RemoveSleeper(Rigidbody& body);
     void RemoveAwake(Rigidbody& body);

@@ -205,6 +205,9 @@ void JarScene::Pour()
             break;
         }
         const Waiting& waiting = _waiting[dropped];
+        if (!_inView && maxBills > 0 && static_cast<int>(_bills.size()) >= maxBills) {
+            continue; // full and unseen: reusing a bill would change nothing to see
+        }
         Platform::Object* bill = DropBill(centre + waiting.offset, rotation);
         auto* body = bill != nullptr ? bill->GetComponent<Platform::Rigidbody>() : nullptr;
         if (body == nullptr) {

@@ -45,6 +45,11 @@ struct Jar : ::testing::Test {
             ++copies;
             bill.AddComponent<Rigidbody>().useGravity = false; // stays where it appeared
         });
+        // A camera in front of the jar sees it.
+        engine.GetInput().SetScreenSize(1080, 1920);
+        Object& eye = engine.CreateObject("Camera");
+        eye.GetTransform().SetPosition({5.f, 3.f, 30.f});
+        eye.AddComponent<Camera>();
         engine.Frame(kStep); // first frames: the jar listens
     }
     std::vector<Transform*> Bills() const
@@ -304,6 +309,26 @@ TEST_F(FallingJar, ABurstPoursInAsTheBillsBeforeItSettle)
     EXPECT_EQ(Bills().size(), 50u);
     EXPECT_EQ(engine.Physics().AwakeCount(), 0);
     ExpectAllInsideAndSupported();
+}
+
+TEST_F(Jar, AFullJarOutOfViewTakesMoreBillsWithoutMovingAny)
+{
+    jar->maxBills = 4;
+    level->AddBill(4);
+    engine.FindObjectOfType<Camera>()->GetObject().SetActive(false); // nothing draws the jar
+    std::vector<Vec3> before;
+    for (Transform* b : Bills()) {
+        before.push_back(b->Position());
+    }
+    level->AddBill(3);
+    engine.Frame(kStep);
+    EXPECT_EQ(jar->BillCount(), 4);
+    EXPECT_EQ(copies, 4);
+    const std::vector<Transform*> after = Bills();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i]->Position(), before[i]) << "bill " << i;
+    }
 }
 
 TEST(JarWithoutParts, AJarWithNoTemplateOrSpawnPointDropsNothing)
