@@ -84,7 +84,9 @@ constexpr float kSweepShare = 0.5f;
 constexpr int kSettleRounds = 24;
 // Passes pushing a settling body out of what it overlaps: wedged between a
 // wall and its neighbours it needs more than a step's passes.
-constexpr int kSettlePasses = 16;
+constexpr int kSettlePasses = 8;
+// Radii a settling body may slide sideways before it looks around again.
+constexpr float kSettleRoom = 2.f;
 constexpr float kSettleFall = 1000.f;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -1117,10 +1119,10 @@ void PhysicsSystem::SettleOne(Rigidbody& b)
 {
     b._velocity = Vec3(0.f);
     b._spin = Vec3(0.f);
-    const float weight = glm::length(gravity);
-    if (b.useGravity && weight > 0.f) {
-        const Vec3 down = gravity / weight;
+    if (b.useGravity && _up != Vec3(0.f)) {
+        const Vec3 down = -_up;
         Vec3 p = b._position;
+        Gather(b, p);
         for (int round = 0; round < kSettleRounds; ++round) {
             const float fall = FallDistance(b, p, down);
             if (fall == kInfinity) {
@@ -1130,13 +1132,30 @@ void PhysicsSystem::SettleOne(Rigidbody& b)
                 return;
             }
             p += down * fall;
-            const Vec3 before = p;
+            const float height = glm::dot(p, _up);
             // Pressed a little into what it landed on and pushed back out: it
-            // slides off a slope, and stays on the flat.
-            p = PushOut(b, p + down * b.radius);
-            const Vec3 moved = p - before;
-            if (glm::dot(moved, moved) < 0.0004f * b.radius * b.radius) {
+            // slides off a slope, and stays on the flat or in a hollow. It
+            // rests once it no longer gets lower.
+            p = PushOut(b, p + down * b.radius, kSettlePasses);
+            const Vec3 away = p - _gatheredAt;
+            const Vec3 aside = away - _up * glm::dot(away, _up);
+            if (glm::dot(aside, aside) > _gatheredRoom * _gatheredRoom
+                || glm::dot(away, _up) > _gatheredRoom) {
+                Gather(b, p);
+            }
+            if (height - glm::dot(p, _up) < kSettled * b.radius) {
                 break;
+            }
+        }
+        p = PushOut(b, p, 2 * kSettlePasses); // where it stops, clear of all it touches
+        if (Squeezed(b, p)) {
+            // No room in the hollow it slid into: it lies on top of what
+            // squeezed it instead.
+            p += _up * (2.f * b.radius);
+            Gather(b, p);
+            const float fall = FallDistance(b, p, down);
+            if (fall != kInfinity) {
+                p = PushOut(b, p + down * fall, 2 * kSettlePasses);
             }
         }
         b._position = p;
@@ -1160,11 +1179,49 @@ void PhysicsSystem::SettleOne(Rigidbody& b)
     PutToSleep(b);
 }
 
+// What a settling body at p can meet while it stays within a few radii of
+// p sideways: the boxes and sleepers in the column from just above p down
+// to the first box beneath it.
+void PhysicsSystem::Gather(const Rigidbody& body, const Vec3& p)
+{
+    _gatheredAt = p;
+    _gatheredRoom = kSettleRoom * body.radius;
+    const float reach = body.radius + _largestRadius + _gatheredRoom;
+    float length = kSettleFall;
+    const Vec3 move = -_up * kSettleFall;
+    for (const BoxPose& box : _boxPoses) {
+        float share = 1.f;
+        Vec3 n;
+        bool inside = false;
+        if (Sweep(p, move, body.radius, box.toWorld, box.position, box.half, share, n, inside)) {
+            length = std::min(length, share * kSettleFall);
+        }
+    }
+    const Vec3 to = p - _up * length;
+    const Vec3 low = glm::min(p, to) - reach;
+    const Vec3 high = glm::max(p, to) + reach;
+    _gathered.clear();
+    EachSleeper(low, high, [&](const Sleeper& s) {
+        if (s.body != &body && !Outside(s.at, 0.f, low, high)) {
+            PushWithRoom(_gathered, s);
+        }
+    });
+    _gatheredBoxes.clear();
+    for (std::uint32_t box = 0; box < _boxPoses.size(); ++box) {
+        const BoxPose& pose = _boxPoses[box];
+        if (!(high.x < pose.low.x || high.y < pose.low.y || high.z < pose.low.z || low.x > pose.high.x
+                || low.y > pose.high.y || low.z > pose.high.z)) {
+            PushWithRoom(_gatheredBoxes, box);
+        }
+    }
+}
+
 float PhysicsSystem::FallDistance(const Rigidbody& body, const Vec3& from, const Vec3& down) const
 {
     float best = kInfinity;
     const Vec3 move = down * kSettleFall;
-    for (const BoxPose& box : _boxPoses) {
+    for (const std::uint32_t i : _gatheredBoxes) {
+        const BoxPose& box = _boxPoses[i];
         float share = 1.f;
         Vec3 n;
         bool inside = false;
@@ -1172,13 +1229,7 @@ float PhysicsSystem::FallDistance(const Rigidbody& body, const Vec3& from, const
             best = std::min(best, share * kSettleFall);
         }
     }
-    const float length = best == kInfinity ? kSettleFall : best;
-    const Vec3 reach(body.radius + _largestRadius);
-    const Vec3 to = from + down * length;
-    EachSleeper(glm::min(from, to) - reach, glm::max(from, to) + reach, [&](const Sleeper& s) {
-        if (s.body == &body) {
-            return;
-        }
+    for (const Sleeper& s : _gathered) {
         const Vec3 w = from - s.at;
         const float r = body.radius + s.radius;
         const float along = glm::dot(w, down);
@@ -1187,38 +1238,35 @@ float PhysicsSystem::FallDistance(const Rigidbody& body, const Vec3& from, const
             if (along < 0.f) {
                 best = 0.f; // already on it
             }
-            return;
+            continue;
         }
         const float disc = along * along - c;
         if (disc < 0.f || along >= 0.f) {
-            return; // passes it by, or it lies above
+            continue; // passes it by, or it lies above
         }
         best = std::min(best, -along - std::sqrt(disc));
-    });
+    }
     return best;
 }
 
-Vec3 PhysicsSystem::PushOut(const Rigidbody& body, Vec3 p) const
+Vec3 PhysicsSystem::PushOut(const Rigidbody& body, Vec3 p, int passes) const
 {
-    const float reach = body.radius + _largestRadius;
-    for (int pass = 0; pass < kSettlePasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         bool moved = false;
-        EachSleeper(p - reach, p + reach, [&](const Sleeper& s) {
-            if (s.body == &body) {
-                return;
-            }
+        for (const Sleeper& s : _gathered) {
             const Vec3 d = p - s.at;
             const float r = body.radius + s.radius;
             const float distance2 = glm::dot(d, d);
             if (distance2 >= r * r) {
-                return;
+                continue;
             }
             const float distance = std::sqrt(distance2);
             const Vec3 normal = distance > 1e-6f ? d / distance : Vec3(0.f, 1.f, 0.f);
             p += normal * (r - distance);
             moved = true;
-        });
-        for (const BoxPose& box : _boxPoses) {
+        }
+        for (const std::uint32_t i : _gatheredBoxes) {
+            const BoxPose& box = _boxPoses[i];
             Vec3 normal;
             float depth = 0.f;
             if (!Outside(p, body.radius, box.low, box.high)
@@ -1234,19 +1282,32 @@ Vec3 PhysicsSystem::PushOut(const Rigidbody& body, Vec3 p) const
     return p;
 }
 
+bool PhysicsSystem::Squeezed(const Rigidbody& body, const Vec3& p) const
+{
+    const float allowed = 0.1f * body.radius;
+    for (const Sleeper& s : _gathered) {
+        const float r = body.radius + s.radius - allowed;
+        const Vec3 d = p - s.at;
+        if (glm::dot(d, d) < r * r) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Vec3 PhysicsSystem::SupportAt(const Rigidbody& body, const Vec3& p) const
 {
     Vec3 support(0.f);
-    const float reach = (body.radius + _largestRadius) * (1.f + kTouchSlop);
-    EachSleeper(p - reach, p + reach, [&](const Sleeper& s) {
+    for (const Sleeper& s : _gathered) {
         const Vec3 d = p - s.at;
         const float touch = (body.radius + s.radius) * (1.f + kTouchSlop);
         const float distance2 = glm::dot(d, d);
-        if (s.body != &body && distance2 < touch * touch && distance2 > 0.f) {
+        if (distance2 < touch * touch && distance2 > 0.f) {
             Support(support, d / std::sqrt(distance2));
         }
-    });
-    for (const BoxPose& box : _boxPoses) {
+    }
+    for (const std::uint32_t i : _gatheredBoxes) {
+        const BoxPose& box = _boxPoses[i];
         Vec3 normal;
         float depth = 0.f;
         const float r = body.radius * (1.f + kTouchSlop);

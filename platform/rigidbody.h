@@ -223,8 +223,11 @@ private:
     // high] (at least those that do), from whichever list has fewer there.
     template <typename F> void EachSleeper(const Vec3& low, const Vec3& high, F&& visit) const;
     void SettleOne(Rigidbody& body);
+    void Gather(const Rigidbody& body, const Vec3& p);
     float FallDistance(const Rigidbody& body, const Vec3& from, const Vec3& down) const;
-    Vec3 PushOut(const Rigidbody& body, Vec3 p) const;
+    Vec3 PushOut(const Rigidbody& body, Vec3 p, int passes) const;
+    // Whether a settling body at p still sinks well into a sleeper.
+    bool Squeezed(const Rigidbody& body, const Vec3& p) const;
     // The sum of the normals of what a body at p rests on.
     Vec3 SupportAt(const Rigidbody& body, const Vec3& p) const;
 
@@ -237,6 +240,11 @@ private:
     std::vector<Rigidbody*> _queue; // woken since the last step
     std::vector<Rigidbody*> _settling; // woken to settle, then lowest first
     std::vector<Rigidbody*> _one;
+    // What a settling body can meet, gathered around where it was.
+    std::vector<Sleeper> _gathered;
+    std::vector<std::uint32_t> _gatheredBoxes;
+    Vec3 _gatheredAt {0.f};
+    float _gatheredRoom = 0.f;
     std::vector<StaticBox*> _boxes;
     std::vector<BoxPose> _boxPoses;
     std::vector<Pair> _pairs;

@@ -171,7 +171,8 @@ struct FallingJar : ::testing::Test {
     }
     void LookAway() { camera->SetRotation(Maths::Euler({0.f, 180.f, 0.f})); }
     std::vector<Rigidbody*> Bills() const { return jar->GetObject().GetComponentsInChildren<Rigidbody>(); }
-    // Each lies inside the walls, on the floor or on a lower bill.
+    // Each lies inside the walls, on the floor or on a lower bill, and none
+    // sinks far into another.
     void ExpectAllInsideAndSupported() const
     {
         const std::vector<Rigidbody*> bills = Bills();
@@ -182,6 +183,8 @@ struct FallingJar : ::testing::Test {
             for (const Rigidbody* other : bills) {
                 const Vec3 d = p - other->GetTransform().Position();
                 supported = supported || (other != bills[i] && d.y > 0.f && glm::length(d) < 2.2f * kBill);
+                EXPECT_TRUE(other == bills[i] || glm::length(d) > 1.5f * kBill)
+                    << "bill " << i << " sinks into another at " << p.y;
             }
             EXPECT_TRUE(supported) << "bill " << i << " hangs in the air at " << p.y;
         }
