@@ -1,8 +1,8 @@
 #include "content/level_scenes.h"
 
 #include "content/figure.h"
-#include "content/ui_style.h"
 #include "content/scenes.h"
+#include "content/ui_style.h"
 #include "content/world_content.h"
 
 #include <algorithm>
@@ -86,7 +86,8 @@ constexpr float kJarScatter = 0.8f; // world units: bills appear within this of 
 constexpr int kJarMaxBills = 300; // a full jar: later bills drop the oldest in again
 constexpr float kJarBillRadius = 0.12f; // world units: a bill's body
 constexpr float kJarBillSpin = 9.f; // radians per second a bill tumbles at as it drops
-constexpr int kJarMaxFalling = 20; // bills tumbling at once: a burst pours in as they settle
+constexpr int kJarMaxFalling
+    = 10; // bills tumbling at once: a burst pours in as they settle, and a wave stays small
 const Vec3 kJarBillSize {0.36f, 0.04f, 0.18f}; // world units
 const Colour kJarGlass {0.62f, 0.86f, 1.f, 0.22f};
 const Colour kPaneGlass {0.35f, 0.7f, 1.f, 0.32f}; // a clear blue the road shows through
