@@ -149,7 +149,7 @@ void Engine::Frame(float realDeltaSeconds)
 
     // 2. input
     _input.BeginFrame();
-    _ui.InvalidateLayout(); // what moved since the last frame
+    _ui.NewFrame(); // laid out again if anything moved since the last frame
     _pointers.Step(*this);
 
     // 3-4. first frames, then every frame
@@ -167,7 +167,7 @@ void Engine::Frame(float realDeltaSeconds)
 
     // 9. destruction, last
     RunDestroys();
-    _ui.InvalidateLayout(); // drawn as the frame left it
+    _ui.NewFrame(); // drawn as the frame left it
 
     // 10. the frame's changes reach the storage as one rewrite; events the
     // analytics transport refused are offered again

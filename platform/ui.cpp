@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 
@@ -309,6 +310,48 @@ Object* FindIn(Object& object, std::string_view name)
     return nullptr;
 }
 
+// A value's bits as 32-bit words, so that NaN compares equal to itself.
+template <typename T> void AppendWords(std::vector<std::uint32_t>& out, const T& value)
+{
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(T) / sizeof(std::uint32_t));
+    std::memcpy(out.data() + at, &value, sizeof(T));
+}
+
+// Sinks of UiSystem::ReadInputs: one records, the other compares with a
+// record and stops at the first difference.
+struct InputRecorder {
+    std::vector<std::uint32_t>& out;
+    template <typename T> void Add(const T& value) { AppendWords(out, value); }
+    void Flag(bool value) { out.push_back(value ? 1u : 0u); }
+    void Words(const std::vector<std::uint32_t>& words) { out.insert(out.end(), words.begin(), words.end()); }
+    bool Differs() const { return false; }
+};
+
+struct InputComparer {
+    const std::vector<std::uint32_t>& record;
+    std::size_t at = 0;
+    bool differs = false;
+    template <typename T> void Add(const T& value) { Compare(&value, sizeof(T) / sizeof(std::uint32_t)); }
+    void Flag(bool value)
+    {
+        const std::uint32_t word = value ? 1u : 0u;
+        Compare(&word, 1);
+    }
+    void Words(const std::vector<std::uint32_t>& words) { Compare(words.data(), words.size()); }
+    void Compare(const void* words, std::size_t count)
+    {
+        if (differs || at + count > record.size()
+            || std::memcmp(record.data() + at, words, count * sizeof(std::uint32_t)) != 0) {
+            differs = true;
+            return;
+        }
+        at += count;
+    }
+    bool Differs() const { return differs; }
+};
+
 // While a pass runs, queries from layout groups read what is there.
 struct PassGuard {
     bool& flag;
@@ -600,6 +643,28 @@ void LayoutGroup::Place(RectTransform& child, float left, float top, Vec2 size)
     child.anchoredPosition = {left + child.pivot.x * size.x, -top - (1.f - child.pivot.y) * size.y};
 }
 
+void LayoutGroup::Settings(std::vector<std::uint32_t>& out) const
+{
+    AppendWords(out, padding);
+    AppendWords(out, childAlignment);
+}
+
+void RowLayoutGroup::Settings(std::vector<std::uint32_t>& out) const
+{
+    LayoutGroup::Settings(out);
+    AppendWords(out, spacing);
+    out.push_back(stretchAcross ? 1u : 0u);
+}
+
+void GridLayoutGroup::Settings(std::vector<std::uint32_t>& out) const
+{
+    LayoutGroup::Settings(out);
+    AppendWords(out, cellSize);
+    AppendWords(out, spacing);
+    AppendWords(out, constraint);
+    AppendWords(out, constraintCount);
+}
+
 Vec2 LayoutGroup::CurrentSize(const RectTransform& child, Vec2 groupSize)
 {
     return (child.anchorMax - child.anchorMin) * groupSize + child.sizeDelta;
@@ -775,9 +840,95 @@ void UiSystem::EnsureLayout(Engine& engine)
     if (_structureDirty) {
         RebuildStructure();
     }
+    if (_layoutValid && _checkInputs && InputsChanged()) {
+        _layoutValid = false;
+    }
+    _checkInputs = false;
     if (!_layoutValid) {
         LayOut(engine);
+        _inputs.clear();
+        InputRecorder record {_inputs};
+        ReadInputs(record);
     }
+}
+
+template <typename Sink> void UiSystem::ReadInputs(Sink& sink)
+{
+    for (const Layer& layer : _layers) {
+        const Canvas& canvas = *layer.canvas;
+        sink.Add(canvas.referenceResolution);
+        sink.Add(canvas.screenMatchMode);
+        sink.Add(canvas.matchWidthOrHeight);
+        const Object& root = canvas.GetObject();
+        const GroupState above = root.Parent() != nullptr ? GroupsAbove(root.Parent()) : GroupState {};
+        sink.Add(above.alpha);
+        sink.Flag(above.interactable);
+        sink.Flag(above.blocksRaycasts);
+        for (std::uint32_t i = layer.begin; i < layer.end && !sink.Differs(); ++i) {
+            const Node& n = _nodes[i];
+            sink.Flag(n.object->ActiveSelf());
+            if (n.rect != nullptr) {
+                sink.Add(ValuesOf(*n.rect));
+                const Transform& t = n.rect->GetTransform();
+                sink.Add(t.LocalRotation());
+                sink.Add(t.LocalScale());
+            }
+            for (std::uint32_t k = 0; k < n.partCount; ++k) {
+                const Part& part = _parts[n.firstPart + k];
+                switch (part.kind) {
+                case PartKind::Image:
+                case PartKind::Text:
+                case PartKind::Button:
+                case PartKind::Handler:
+                    continue; // drawing and pointers read these afresh
+                default:
+                    break;
+                }
+                const bool live = part.component->IsActiveAndEnabled();
+                sink.Flag(live);
+                if (!live) {
+                    continue;
+                }
+                switch (part.kind) {
+                case PartKind::Group: {
+                    const auto& g = *static_cast<const AlphaGroup*>(part.component);
+                    sink.Add(g.alpha);
+                    sink.Flag(g.interactable);
+                    sink.Flag(g.blocksRaycasts);
+                    break;
+                }
+                case PartKind::Fit:
+                    sink.Add(static_cast<const ShrinkToFit*>(part.component)->margin);
+                    break;
+                case PartKind::Landscape:
+                    sink.Add(ValuesOf(*static_cast<const LandscapeLayout*>(part.component)));
+                    break;
+                case PartKind::SafeArea: {
+                    const auto& f = *static_cast<const SafeAreaFitter*>(part.component);
+                    sink.Flag(f.left);
+                    sink.Flag(f.right);
+                    sink.Flag(f.top);
+                    sink.Flag(f.bottom);
+                    break;
+                }
+                case PartKind::Layout:
+                    _settingsScratch.clear();
+                    static_cast<const LayoutGroup*>(part.component)->Settings(_settingsScratch);
+                    sink.Words(_settingsScratch);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool UiSystem::InputsChanged()
+{
+    InputComparer compare {_inputs};
+    ReadInputs(compare);
+    return compare.differs || compare.at != _inputs.size();
 }
 
 void UiSystem::UpdateLayout(Engine& engine)

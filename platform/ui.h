@@ -19,7 +19,9 @@
 // query read that cache. It is worked out again when first asked after the
 // hierarchy changed (objects made, destroyed, moved or reordered, components
 // added, canvases switched), after the screen or its safe area changed, and
-// at the start and the end of every frame. A value written by hand in the
+// at the start and the end of every frame when a value it read changed (a
+// rectangle, a turn or scale, an element or part shown or hidden, a
+// group's, fit's or panel's settings). A value written by hand in the
 // middle of a frame (an anchored position, a scale) therefore shows in
 // queries from the next frame on; Ui::UpdateLayout makes it show at once.
 //
@@ -254,6 +256,9 @@ public:
     // Places the children inside a rectangle of that size (own UI units).
     // The UI calls it during each layout, before the children are placed.
     virtual void Arrange(Vec2 size, const std::vector<RectTransform*>& children) = 0;
+    // Appends what Arrange reads of the group itself, so that a change of
+    // it is laid out again.
+    virtual void Settings(std::vector<std::uint32_t>& out) const;
 
 protected:
     // Puts child's rectangle at (left, top) from the group's top-left
@@ -271,6 +276,7 @@ public:
     bool stretchAcross = false; // children take the row's whole inner height (column: width)
 
     void Arrange(Vec2 size, const std::vector<RectTransform*>& children) override;
+    void Settings(std::vector<std::uint32_t>& out) const override;
 
 protected:
     explicit RowLayoutGroup(bool vertical)
@@ -314,6 +320,7 @@ public:
     int constraintCount = 2; // columns or rows for the fixed constraints; below 1 reads as 1
 
     void Arrange(Vec2 size, const std::vector<RectTransform*>& children) override;
+    void Settings(std::vector<std::uint32_t>& out) const override;
     // Columns and rows that many children take.
     void Grid(int childCount, float innerWidth, int& columns, int& rows) const;
 };
@@ -472,8 +479,12 @@ public:
         _structureDirty = true;
         _layoutValid = false;
     }
-    // Engine side: values may have changed (start and end of a frame).
+    // Lays out again at the next query.
     void InvalidateLayout() { _layoutValid = false; }
+    // Engine side, at the start and the end of a frame: the next query
+    // compares what the last layout read with what is there now, and lays
+    // out again only if anything differs.
+    void NewFrame() { _checkInputs = true; }
 
     // A layout pass, if anything asked for one since the last.
     void EnsureLayout(Engine& engine);
@@ -537,6 +548,10 @@ private:
     void RebuildStructure();
     void AddSubtree(Object& object, int parent, bool isRoot);
     void LayOut(Engine& engine);
+    // Hands the sink every value the layout reads that a hand may change
+    // without the hierarchy telling: in node order, as 32-bit words.
+    template <typename Sink> void ReadInputs(Sink& sink);
+    bool InputsChanged();
     bool TakesPointers(const Node& node) const;
     Press HeldButton(Engine& engine) const;
     void AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press, int sortOrder,
@@ -560,6 +575,9 @@ private:
     bool _structureDirty = true;
     bool _layoutValid = false;
     bool _inPass = false;
+    bool _checkInputs = false;
+    std::vector<std::uint32_t> _inputs; // as the last layout left them
+    std::vector<std::uint32_t> _settingsScratch;
 };
 
 // UI tween shortcuts (see tween.h). Anchored-position tweens are keyed by the

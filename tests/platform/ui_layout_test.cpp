@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,118 @@ TEST_F(UiLayout, TheLayoutIsWorkedOutOncePerFrameAndOnEveryChangeOfTheHierarchy)
     // So does a new screen size.
     engine.GetInput().SetScreenSize(540, 960);
     EXPECT_FLOAT_EQ(ScreenOf(child).x, 305.f);
+}
+
+namespace {
+
+// What a frame shows of a screen: every element's rectangle, and each
+// drawn item's corners, colour and glyph count.
+std::vector<float> Shown(Engine& engine, const std::vector<Object*>& elements)
+{
+    std::vector<float> out;
+    for (Object* o : elements) {
+        const Rect r = o->GetComponent<RectTransform>()->ScreenRect();
+        out.insert(out.end(), {r.x, r.y, r.width, r.height});
+    }
+    Ui::DrawList list;
+    Ui::BuildDrawList(engine, list);
+    for (const Ui::DrawItem& item : list.items) {
+        for (const Vec2& c : item.corners) {
+            out.insert(out.end(), {c.x, c.y});
+        }
+        out.insert(out.end(), {item.color.r, item.color.a, static_cast<float>(item.glyphCount)});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(UiLayout, AFrameLaysOutOnlyWhenSomethingTheLayoutReadsChanged)
+{
+    Object& panel = Element("Panel", {100, 100, 600, 400});
+    panel.AddComponent<Image>();
+    auto& row = panel.AddComponent<HorizontalLayoutGroup>();
+    auto& group = panel.AddComponent<AlphaGroup>();
+    Object& a = Element("A", {0, 0, 100, 50}, &panel);
+    a.AddComponent<Image>();
+    Object& b = Element("B", {0, 0, 150, 80}, &panel);
+    b.AddComponent<Image>();
+    Object& safe = Element("Safe", {0, 0, 1080, 1920});
+    auto& fitter = safe.AddComponent<SafeAreaFitter>();
+    Object& card = Element("Card", {0, 0, 2000, 300}, &safe);
+    card.AddComponent<Image>();
+    auto& fit = card.AddComponent<ShrinkToFit>();
+    auto& wide = card.AddComponent<LandscapeLayout>();
+    wide.CopyFrom(*card.GetComponent<RectTransform>());
+    Object& caption = Element("Caption", {0, 0, 300, 60}, &card);
+    auto& label = caption.AddComponent<TextLabel>();
+    label.text = "Go";
+    engine.GetInput().SetSafeAreaInsets({0, 0, 80, 0});
+    const std::vector<Object*> elements {&panel, &a, &b, &safe, &card, &caption};
+    engine.Frame(kStep);
+
+    // Steady frames, a new text included, lay nothing out.
+    const std::vector<float> before = Shown(engine, elements);
+    const std::uint64_t steady = engine.GetUi().LayoutVersion();
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(kStep);
+        EXPECT_EQ(Shown(engine, elements), before);
+    }
+    label.text = "Go now";
+    engine.Frame(kStep);
+    EXPECT_NE(Shown(engine, elements), before) << "the new text is drawn";
+    EXPECT_EQ(engine.GetUi().LayoutVersion(), steady);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    // In order: the landscape place shows once the screen is wide.
+    const Case cases[] = {
+        {"anchored position", [&] { panel.GetComponent<RectTransform>()->anchoredPosition.y += 7.f; }},
+        {"size", [&] { b.GetComponent<RectTransform>()->sizeDelta.x = 170.f; }},
+        {"turn",
+            [&] {
+                panel.GetTransform().SetLocalRotation(Maths::Euler({0.f, 0.f, 10.f}));
+            }},
+        {"scale",
+            [&] {
+                card.GetTransform().SetLocalScale({0.5f, 0.5f, 1.f});
+            }},
+        {"element hidden", [&] { a.SetActive(false); }},
+        {"element shown", [&] { a.SetActive(true); }},
+        {"group's opacity", [&] { group.alpha = 0.5f; }},
+        {"group switched off", [&] { group.SetEnabled(false); }},
+        {"row's spacing", [&] { row.spacing = 12.f; }},
+        {"row switched off, then a hand moves a child",
+            [&] {
+                row.SetEnabled(false);
+                b.GetComponent<RectTransform>()->anchoredPosition = {5.f, 5.f};
+            }},
+        {"fit's margin", [&] { fit.margin = 40.f; }},
+        {"safe panel's side", [&] { fitter.top = false; }},
+        {"safe area",
+            [&] {
+                engine.GetInput().SetSafeAreaInsets({30, 0, 80, 0});
+            }},
+        {"screen size", [&] { engine.GetInput().SetScreenSize(1920, 1080); }},
+        {"landscape place", [&] { wide.sizeDelta.y = 200.f; }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> old = Shown(engine, elements);
+        const std::uint64_t version = engine.GetUi().LayoutVersion();
+        c.change();
+        engine.Frame(kStep);
+        const std::vector<float> shown = Shown(engine, elements);
+        EXPECT_GT(engine.GetUi().LayoutVersion(), version) << c.name;
+        EXPECT_NE(shown, old) << c.name << ": the change shows";
+        Ui::UpdateLayout(engine);
+        EXPECT_EQ(shown, Shown(engine, elements)) << c.name << ": as a whole layout places it";
+        const std::uint64_t settled = engine.GetUi().LayoutVersion();
+        engine.Frame(kStep);
+        Shown(engine, elements);
+        EXPECT_EQ(engine.GetUi().LayoutVersion(), settled) << c.name << ": and then steady";
+    }
 }
 
 TEST_F(UiLayout, AnElementUnderNoLiveCanvasIsStillMeasured)
