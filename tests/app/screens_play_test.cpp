@@ -225,4 +225,50 @@ TEST(ScreensPlay, TheCarefulBotGoesFromLevelToLevelThroughTheWinScreensButton)
             "scene Menu", "scene Level 3", "scene Menu"}));
 }
 
+// The screens that once fell off a foldable's page or a phone turned
+// sideways: each opened and closed by taps a finger could make there, and a
+// round of levels played through the win screen's button.
+TEST(ScreensPlay, OnAFoldableAWideWindowAndAPhoneTurnedTheScreensCloseAndTheLevelsArePlayed)
+{
+    struct Size {
+        int width;
+        int height;
+    };
+    const Size sizes[] = {{904, 1088}, {844, 390}, {2400, 1080}, {320, 480}};
+    for (const Size& size : sizes) {
+        const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(screen);
+        TempDir dir("screens-size");
+        const int x = size.width / 2;
+        const int y = size.height / 3;
+        {
+            std::ofstream(dir / "in.txt")
+                << "60 tap SettingsButton\n"
+                   "90 tap SettingsCloseButton\n"
+                   "110 tap ShopButton\n"
+                   "140 tap WeaponsTabButton\n"
+                   "150 tap ShopCloseButton\n"
+                   "220 down "
+                << x << " " << y << "\n222 move " << x << " " << y + 30 << "\n224 up " << x << " " << y + 30
+                << "\n"
+                   "240 tap PauseButton\n"
+                   "270 tap ContinueButton\n";
+        }
+        const auto r = RunOrnel("--headless --frames 300 --seed 1 --screen " + screen + " --input "
+            + dir / "in.txt" + " --trace " + dir / "t.jsonl");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("cannot tap"), std::string::npos) << r.out;
+        const std::vector<std::string> expected = {"Start opened", "tap SettingsButton", "Settings opened",
+            "tap SettingsCloseButton", "Settings closed", "tap ShopButton", "Shops opened",
+            "tap WeaponsTabButton", "tap ShopCloseButton", "Shops closed", "action Start", "Game opened",
+            "Start closed", "tap PauseButton", "action Pause", "Pause opened", "tap ContinueButton",
+            "action PauseContinue", "Pause closed"};
+        EXPECT_EQ(ScreenEvents(ReadTrace(dir / "t.jsonl")), expected);
+
+        const auto bot = RunOrnel("--headless --bot careful --levels 2 --seed 1 --screen " + screen);
+        ASSERT_EQ(bot.status, 0) << bot.out;
+        EXPECT_NE(bot.out.find("\"levelsWon\":2"), std::string::npos) << bot.out;
+    }
+}
+
 } // namespace
