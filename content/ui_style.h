@@ -27,7 +27,7 @@ inline constexpr Colour kDanger {0.94f, 0.33f, 0.37f, 1.f}; // caught, alerts
 inline constexpr Colour kGold {1.f, 0.7f, 0.1f, 1.f}; // coins and the bills won
 inline constexpr Colour kTrack {0.8f, 0.79f, 0.87f, 1.f}; // a switch that is off, an empty bar
 inline constexpr Colour kDim {0.05f, 0.05f, 0.13f, 0.55f}; // over the level behind a card
-inline constexpr Colour kScrim {0.1f, 0.09f, 0.2f, 0.9f}; // the backing of text over the scene
+inline constexpr Colour kScrim {0.1f, 0.09f, 0.2f, 1.f}; // behind text over the scene, opaque
 inline constexpr Colour kOutline {0.1f, 0.08f, 0.2f, 0.85f}; // the outline of text over the scene
 inline constexpr Colour kShadow {0.09f, 0.06f, 0.2f, 0.3f}; // under cards and buttons
 inline constexpr Colour kWhite = Colour::White();
