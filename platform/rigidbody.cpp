@@ -351,6 +351,21 @@ void PhysicsSystem::WakeWhatRestsOn(const Rigidbody& body)
     });
 }
 
+bool PhysicsSystem::Carries(const Rigidbody& body) const
+{
+    if (body._slot < 0 || _sleepers[0].list.empty()) {
+        return false;
+    }
+    const Vec3 at = body._position;
+    const float reach = (body.radius + _largestRadius) * (1.f + kTouchSlop);
+    bool carries = false;
+    EachSleeper(at - reach, at + reach, [&](const Sleeper& s) {
+        carries
+            = carries || (s.body != &body && s.body->_sleeping && RestsOn(s.at, s.radius, at, body.radius));
+    });
+    return carries;
+}
+
 void PhysicsSystem::AddSleeper(Rigidbody& body)
 {
     for (int i = 0; i < 2; ++i) {

@@ -149,6 +149,10 @@ public:
     void Settle(const std::vector<Rigidbody*>& bodies);
     void Settle(Rigidbody& body);
 
+    // Whether a sleeping body rests on body, where physics last saw them:
+    // moving it would wake what lies on it.
+    bool Carries(const Rigidbody& body) const;
+
     int BodyCount() const { return static_cast<int>(_bodies.size()); }
     int AwakeCount() const { return _awakeCount; }
     // Fixed steps run so far.

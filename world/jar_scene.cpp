@@ -233,16 +233,44 @@ int JarScene::BillCount() const
     return maxBills > 0 ? std::min(held, std::max(maxBills, static_cast<int>(_bills.size()))) : held;
 }
 
+// The bill a full jar drops in again: the longest untouched one lying on
+// top of the pile with nothing asleep on it, so the pile stays as it lies
+// (taking one from under it wakes all it holds up); failing that the
+// longest untouched of all.
+std::size_t JarScene::ToReuse() const
+{
+    const Platform::PhysicsSystem& physics = GetEngine().Physics();
+    const Platform::Vec3 up = glm::length(physics.gravity) > 0.f ? -glm::normalize(physics.gravity)
+                                                                 : Platform::Vec3(0.f, 1.f, 0.f);
+    float top = -std::numeric_limits<float>::infinity();
+    float layer = 0.f;
+    for (const Platform::Ref<Platform::Transform>& bill : _bills) {
+        const auto* body = bill.Get()->GetObject().GetComponent<Platform::Rigidbody>();
+        if (body != nullptr && body->IsSleeping()) {
+            top = std::max(top, glm::dot(bill.Get()->Position(), up));
+            layer = std::max(layer, 4.f * body->radius);
+        }
+    }
+    for (std::size_t i = 0; i < _bills.size(); ++i) {
+        const Platform::Transform& t = *_bills[i].Get();
+        const auto* body = t.GetObject().GetComponent<Platform::Rigidbody>();
+        if (body != nullptr && body->IsSleeping() && glm::dot(t.Position(), up) >= top - layer
+            && !physics.Carries(*body)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 Platform::Object* JarScene::DropBill(const Platform::Vec3& at, const Platform::Quat& rotation)
 {
     // Bills destroyed from outside leave the list.
     std::erase_if(_bills, [](const Platform::Ref<Platform::Transform>& b) { return b.Get() == nullptr; });
-    if (_oldest >= _bills.size()) {
-        _oldest = 0;
-    }
-    if (maxBills > 0 && static_cast<int>(_bills.size()) >= maxBills) {
-        Platform::Transform& bill = *_bills[_oldest].Get();
-        _oldest = (_oldest + 1) % _bills.size();
+    if (maxBills > 0 && !_bills.empty() && static_cast<int>(_bills.size()) >= maxBills) {
+        // The one taken is the newest now.
+        const auto taken = _bills.begin() + static_cast<std::ptrdiff_t>(ToReuse());
+        std::rotate(taken, taken + 1, _bills.end());
+        Platform::Transform& bill = *_bills.back().Get();
         bill.SetPositionAndRotation(at, rotation);
         if (auto* body = bill.GetObject().GetComponent<Platform::Rigidbody>()) {
             // From rest, like a new one; waking it wakes what lay on it.

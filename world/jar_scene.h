@@ -24,10 +24,10 @@ public:
     Platform::Template billPrefab; // one bill (its physics make it fall)
     Platform::Ref<Platform::Transform> spawnPoint; // where bills appear, and their rotation
     float radius = 0.5f; // world units: bills appear within this distance of spawnPoint
-    // Bills kept at most; past it the oldest is dropped in again from the
-    // top instead of a new one. 0 keeps every bill. With a limit known at
-    // Start, the copies are built hidden then, so a bill dropped in play
-    // builds nothing.
+    // Bills kept at most; past it the longest untouched bill on top of the
+    // pile is dropped in again instead of a new one, so the pile stays as
+    // it lies. 0 keeps every bill. With a limit known at Start, the copies
+    // are built hidden then, so a bill dropped in play builds nothing.
     int maxBills = 0;
     // Radians per second: each bill drops spinning about a random axis at
     // half this to this, and tumbles as it falls (0: bills fall unturned).
@@ -63,13 +63,13 @@ private:
     void Pour();
     void FindBounds();
     bool Look();
+    std::size_t ToReuse() const;
     Platform::Object* DropBill(const Platform::Vec3& at, const Platform::Quat& rotation);
 
-    std::vector<Platform::Ref<Platform::Transform>> _bills; // in the order received
+    std::vector<Platform::Ref<Platform::Transform>> _bills; // in the order last dropped
     std::vector<Platform::Ref<Platform::Object>> _spare; // hidden copies, the next one to show last
     std::vector<Waiting> _waiting; // bills not dropped yet, first first
     std::vector<Platform::Rigidbody*> _resting; // scratch: bills to lay at rest
-    std::size_t _oldest = 0; // next to recycle once maxBills is reached
     // What the jar shows, in its own space: its solid sides and the drop point.
     Platform::Vec3 _low {0.f}, _high {0.f};
     Platform::Vec3 _worldLow {0.f}, _worldHigh {0.f}; // the same in the world

@@ -380,6 +380,9 @@ TEST(Rigidbodies, SettlingAMovedSleeperTakesWhatRestedOnItAlong)
     }
     engine.Physics().Settle(column);
     ASSERT_NEAR(column.back()->GetTransform().Position().y, 0.5f, 0.02f);
+    EXPECT_TRUE(engine.Physics().Carries(*column[0]));
+    EXPECT_TRUE(engine.Physics().Carries(*column[1]));
+    EXPECT_FALSE(engine.Physics().Carries(*column[2])) << "nothing lies on the top one";
 
     // The bottom one goes to the top, as a full jar reuses its oldest bill.
     column.front()->GetTransform().SetPosition({0.f, 2.f, 0.f});

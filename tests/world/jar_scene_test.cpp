@@ -200,8 +200,7 @@ TEST_F(FallingJar, PastItsLimitReusedBillsLeaveNoneHangingInTheAir)
     }
     Simulate(4.f);
     ASSERT_EQ(engine.Physics().AwakeCount(), 0);
-    // The oldest bills lie at the bottom: each one is taken out from under
-    // the others while they sleep.
+    // Each one is taken from the sleeping pile.
     for (int i = 0; i < 20; ++i) {
         level->AddBill(1);
         Simulate(2.f);
@@ -209,6 +208,35 @@ TEST_F(FallingJar, PastItsLimitReusedBillsLeaveNoneHangingInTheAir)
     EXPECT_EQ(jar->BillCount(), 60);
     EXPECT_EQ(engine.Physics().AwakeCount(), 0);
     ExpectAllInsideAndSupported();
+}
+
+TEST_F(FallingJar, AFullJarTakesABillOffTheTopOfThePileAndLeavesTheRestLying)
+{
+    jar->maxBills = 60;
+    for (int burst = 0; burst < 6; ++burst) {
+        level->AddBill(10);
+        Simulate(0.5f);
+    }
+    Simulate(4.f);
+    ASSERT_EQ(engine.Physics().AwakeCount(), 0);
+    const std::vector<Rigidbody*> bills = Bills();
+    std::vector<Vec3> before;
+    float top = 0.f;
+    for (const Rigidbody* b : bills) {
+        before.push_back(b->GetTransform().Position());
+        top = std::max(top, before.back().y);
+    }
+    level->AddBill(1);
+    engine.Frame(kStep);
+    EXPECT_EQ(engine.Physics().AwakeCount(), 1) << "only the bill dropped in again";
+    int moved = 0;
+    for (std::size_t i = 0; i < bills.size(); ++i) {
+        if (bills[i]->GetTransform().Position() != before[i]) {
+            ++moved;
+            EXPECT_GT(before[i].y, top - 4.f * kBill) << "taken from the top of the pile";
+        }
+    }
+    EXPECT_EQ(moved, 1);
 }
 
 TEST_F(FallingJar, AReusedBillDropsInAgainFromRest)
