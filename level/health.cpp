@@ -57,8 +57,9 @@ bool Health::Damage(DamageData data)
 
 void Health::Die()
 {
+    static constexpr Platform::NameId kDie {ObjectDieMessage};
     SetIsAlive(false);
-    GetObject().SendMessage(ObjectDieMessage, _lastDamageData);
+    GetObject().SendMessage(kDie, _lastDamageData);
 }
 
 void Health::Heal(HealData data)

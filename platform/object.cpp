@@ -375,19 +375,19 @@ void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t
     _engine->OnComponentAttached(ref);
 }
 
-void Object::SendMessage(std::string_view name)
+void Object::SendMessage(NameId name)
 {
     DeliverMessage(name, nullptr, nullptr);
 }
 
-void Object::DeliverMessage(std::string_view name, const void* argType, const void* arg)
+void Object::DeliverMessage(NameId name, const void* argType, const void* arg)
 {
     // Index loops: a handler may add components or register handlers.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         for (std::size_t m = 0; m < c->_messages.size(); ++m) {
             const Component::MessageHandler& h = *c->_messages[m];
-            if (h.name == name && h.argType == argType) {
+            if (h.id == name && h.argType == argType) {
                 h.call(arg);
             }
         }
@@ -453,7 +453,7 @@ void Component::RegisterMessage(std::string name, std::function<void()> handler)
 void Component::AddMessage(std::string name, const void* argType, std::function<void(const void*)> call)
 {
     _messages.push_back(
-        std::make_unique<MessageHandler>(MessageHandler {std::move(name), argType, std::move(call)}));
+        std::make_unique<MessageHandler>(MessageHandler {NameId(name), argType, std::move(call)}));
 }
 
 } // namespace Platform

@@ -25,6 +25,7 @@
 
 #include "platform/event.h"
 #include "platform/maths.h"
+#include "platform/name_id.h"
 #include "platform/routine.h"
 
 namespace Platform {
@@ -271,10 +272,17 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
     // Calls the handler of that name on every component that registered one.
-    void SendMessage(std::string_view name);
+    // Handlers are found by the name's number: a sender that sends often
+    // makes its NameId once.
+    void SendMessage(std::string_view name) { SendMessage(NameId(name)); }
+    void SendMessage(NameId name);
     // The same with one argument, for the handlers of that name that take an
     // Arg; handlers of that name taking something else are skipped.
-    template <typename Arg> void SendMessage(std::string_view name, const Arg& arg);
+    template <typename Arg> void SendMessage(std::string_view name, const Arg& arg)
+    {
+        SendMessage(NameId(name), arg);
+    }
+    template <typename Arg> void SendMessage(NameId name, const Arg& arg);
 
 private:
     friend class Engine;
@@ -282,7 +290,7 @@ private:
 
     void AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks);
     // argType is the key of the argument's type, none for no argument.
-    void DeliverMessage(std::string_view name, const void* argType, const void* arg);
+    void DeliverMessage(NameId name, const void* argType, const void* arg);
     template <typename T>
     void CollectInChildren(
         std::vector<T*>& out, bool includeInactive, bool firstOnly, bool parentActive = false) const;
@@ -394,7 +402,7 @@ private:
     bool _driven = false;
     int _updateSlot = -1;
     struct MessageHandler {
-        std::string name;
+        NameId id;
         const void* argType; // key of the argument's type; none for no argument
         std::function<void(const void*)> call;
     };
@@ -528,7 +536,7 @@ template <typename T, typename... Args> T& Object::AddComponent(Args&&... args)
     return ref;
 }
 
-template <typename Arg> void Object::SendMessage(std::string_view name, const Arg& arg)
+template <typename Arg> void Object::SendMessage(NameId name, const Arg& arg)
 {
     DeliverMessage(name, Detail::MessageTypeKey<Arg>(), &arg);
 }

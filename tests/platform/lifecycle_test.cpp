@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
 #include "support/probe.h"
 
 using namespace Platform;
@@ -161,3 +166,47 @@ TEST_F(Lifecycle, AComponentAddedDuringABuildToAnOlderObjectWakesWithTheBatch)
 }
 
 } // namespace
+
+namespace {
+
+// Notes each message it hears, with the argument when there is one.
+class Listener : public Component {
+public:
+    std::vector<std::string>* heard = nullptr;
+    void Awake() override
+    {
+        RegisterMessage("Hit", [this] { heard->push_back("Hit"); });
+        RegisterMessage<int>("Hit", [this](const int& n) { heard->push_back("Hit " + std::to_string(n)); });
+        RegisterMessage("Miss", [this] { heard->push_back("Miss"); });
+    }
+};
+
+} // namespace
+
+TEST(Messages, AMessageReachesTheHandlersOfItsNameAndArgumentByNameOrByNumber)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Object&)> send;
+        std::vector<std::string> heard; // both listeners, in component order
+    };
+    const Case cases[] = {
+        {"by name", [](Object& o) { o.SendMessage("Hit"); }, {"Hit", "Hit"}},
+        {"by number", [](Object& o) { o.SendMessage(NameId("Hit")); }, {"Hit", "Hit"}},
+        {"with an int", [](Object& o) { o.SendMessage(NameId("Hit"), 3); }, {"Hit 3", "Hit 3"}},
+        {"with another type", [](Object& o) { o.SendMessage("Hit", 2.5f); }, {}},
+        {"another name", [](Object& o) { o.SendMessage("Miss"); }, {"Miss", "Miss"}},
+        {"an unknown name", [](Object& o) { o.SendMessage("hit"); }, {}},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        std::vector<std::string> heard;
+        Object& o = engine.CreateObject("Target");
+        for (int i = 0; i < 2; ++i) {
+            auto& listener = o.AddComponent<Listener>();
+            listener.heard = &heard;
+        }
+        c.send(o);
+        EXPECT_EQ(heard, c.heard) << c.name;
+    }
+}
