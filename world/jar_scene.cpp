@@ -17,6 +17,7 @@ void JarScene::Start()
         _bills.reserve(static_cast<std::size_t>(maxBills));
         _spare.reserve(static_cast<std::size_t>(maxBills));
         _resting.reserve(static_cast<std::size_t>(maxBills));
+        _reusable.reserve(static_cast<std::size_t>(maxBills));
         _waiting.reserve(static_cast<std::size_t>(maxBills));
         const Platform::Transform* spawn = spawnPoint.Get();
         const Platform::Vec3 at = spawn != nullptr ? spawn->Position() : GetTransform().Position();
@@ -199,6 +200,7 @@ void JarScene::Pour()
     const Platform::Vec3 centre = spawn->Position();
     const Platform::Quat rotation = spawn->Rotation();
     _resting.clear();
+    _reusableFound = false;
     std::size_t dropped = 0;
     for (; dropped < _waiting.size(); ++dropped) {
         if (_inView && maxFalling > 0 && physics.AwakeCount() >= maxFalling) {
@@ -236,30 +238,58 @@ int JarScene::BillCount() const
 // The bill a full jar drops in again: the longest untouched one lying on
 // top of the pile with nothing asleep on it, so the pile stays as it lies
 // (taking one from under it wakes all it holds up); failing that the
-// longest untouched of all.
-std::size_t JarScene::ToReuse() const
+// longest untouched of all. Looked for once per pour, as many as wait.
+std::size_t JarScene::ToReuse()
 {
+    if (!_reusableFound) {
+        _reusableFound = true;
+        FindReusable();
+    }
+    while (!_reusable.empty()) {
+        const Platform::Transform* t = _reusable.back();
+        _reusable.pop_back();
+        const auto it = std::find_if(_bills.begin(), _bills.end(),
+            [t](const Platform::Ref<Platform::Transform>& b) { return b.Get() == t; });
+        if (it != _bills.end()) {
+            return static_cast<std::size_t>(it - _bills.begin());
+        }
+    }
+    return 0;
+}
+
+void JarScene::FindReusable()
+{
+    _reusable.clear();
     const Platform::PhysicsSystem& physics = GetEngine().Physics();
     const Platform::Vec3 up = glm::length(physics.gravity) > 0.f ? -glm::normalize(physics.gravity)
                                                                  : Platform::Vec3(0.f, 1.f, 0.f);
     float top = -std::numeric_limits<float>::infinity();
     float layer = 0.f;
     for (const Platform::Ref<Platform::Transform>& bill : _bills) {
-        const auto* body = bill.Get()->GetObject().GetComponent<Platform::Rigidbody>();
+        const Platform::Transform* t = bill.Get();
+        const auto* body = t->GetObject().GetComponent<Platform::Rigidbody>();
         if (body != nullptr && body->IsSleeping()) {
-            top = std::max(top, glm::dot(bill.Get()->Position(), up));
+            top = std::max(top, glm::dot(t->Position(), up));
             layer = std::max(layer, 4.f * body->radius);
         }
     }
-    for (std::size_t i = 0; i < _bills.size(); ++i) {
-        const Platform::Transform& t = *_bills[i].Get();
-        const auto* body = t.GetObject().GetComponent<Platform::Rigidbody>();
-        if (body != nullptr && body->IsSleeping() && glm::dot(t.Position(), up) >= top - layer
+    // No more than this pour can drop.
+    std::size_t wanted = _waiting.size();
+    if (_inView && maxFalling > 0) {
+        wanted = std::min(wanted, static_cast<std::size_t>(std::max(1, maxFalling - physics.AwakeCount())));
+    }
+    for (const Platform::Ref<Platform::Transform>& bill : _bills) {
+        if (_reusable.size() >= wanted) {
+            break;
+        }
+        const Platform::Transform* t = bill.Get();
+        const auto* body = t->GetObject().GetComponent<Platform::Rigidbody>();
+        if (body != nullptr && body->IsSleeping() && glm::dot(t->Position(), up) >= top - layer
             && !physics.Carries(*body)) {
-            return i;
+            Platform::PushWithRoom(_reusable, t);
         }
     }
-    return 0;
+    std::reverse(_reusable.begin(), _reusable.end()); // the longest untouched last
 }
 
 Platform::Object* JarScene::DropBill(const Platform::Vec3& at, const Platform::Quat& rotation)

@@ -63,13 +63,16 @@ private:
     void Pour();
     void FindBounds();
     bool Look();
-    std::size_t ToReuse() const;
+    std::size_t ToReuse();
+    void FindReusable();
     Platform::Object* DropBill(const Platform::Vec3& at, const Platform::Quat& rotation);
 
     std::vector<Platform::Ref<Platform::Transform>> _bills; // in the order last dropped
     std::vector<Platform::Ref<Platform::Object>> _spare; // hidden copies, the next one to show last
     std::vector<Waiting> _waiting; // bills not dropped yet, first first
     std::vector<Platform::Rigidbody*> _resting; // scratch: bills to lay at rest
+    std::vector<const Platform::Transform*> _reusable; // scratch: bills to drop in again, the next last
+    bool _reusableFound = false; // in this pour
     // What the jar shows, in its own space: its solid sides and the drop point.
     Platform::Vec3 _low {0.f}, _high {0.f};
     Platform::Vec3 _worldLow {0.f}, _worldHigh {0.f}; // the same in the world
