@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target for SECONDS (default 60) from its seed corpus.
-# With --replay, only runs the kept corpus and findings once (what CI does).
+# With --replay, only runs the kept corpus and findings once (the test
+# command does that in its sanitizer build, as the FuzzCorpus tests).
 # New inputs that widen coverage go to build/fuzz/corpus/, never into the tree;
 # a finding is written to build/fuzz/findings/ and fails the run.
 set -euo pipefail

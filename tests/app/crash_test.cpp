@@ -100,7 +100,16 @@ bool InStep(const std::string& line)
     std::_Exit(0);
 }
 
+// g++ says so with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ORNEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORNEL_SANITIZED 1
+#endif
+#endif
+
+#if defined(ORNEL_SANITIZED)
 constexpr int DefaultKills = 50; // a sanitized child plays ten times slower
 #else
 constexpr int DefaultKills = 200;
