@@ -840,15 +840,30 @@ void UiSystem::EnsureLayout(Engine& engine)
     if (_structureDirty) {
         RebuildStructure();
     }
-    if (_layoutValid && _checkInputs && InputsChanged()) {
-        _layoutValid = false;
+    if (_layoutValid && _checkInputs) {
+        if (_busyChecks > 0) {
+            // A screen that changes all the time (a looping hint) is laid
+            // out at each check without comparing, as comparing would only
+            // add to its cost; now and then it is compared again.
+            --_busyChecks;
+            _layoutValid = false;
+        } else if (InputsChanged()) {
+            _layoutValid = false;
+            if (++_changedChecks >= kBusyAfter) {
+                _busyChecks = kBusyChecks;
+            }
+        } else {
+            _changedChecks = 0;
+        }
     }
     _checkInputs = false;
     if (!_layoutValid) {
         LayOut(engine);
         _inputs.clear();
-        InputRecorder record {_inputs};
-        ReadInputs(record);
+        if (_busyChecks == 0) {
+            InputRecorder record {_inputs};
+            ReadInputs(record);
+        }
     }
 }
 

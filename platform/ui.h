@@ -576,6 +576,10 @@ private:
     bool _layoutValid = false;
     bool _inPass = false;
     bool _checkInputs = false;
+    static constexpr int kBusyAfter = 3; // checks in a row that found a change
+    static constexpr int kBusyChecks = 60;
+    int _changedChecks = 0;
+    int _busyChecks = 0; // checks left that lay out without comparing
     std::vector<std::uint32_t> _inputs; // as the last layout left them
     std::vector<std::uint32_t> _settingsScratch;
 };

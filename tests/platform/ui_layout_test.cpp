@@ -529,6 +529,33 @@ TEST_F(UiLayout, AFrameLaysOutOnlyWhenSomethingTheLayoutReadsChanged)
     }
 }
 
+TEST_F(UiLayout, AnElementMovingEveryFrameIsPlacedEveryFrameAndCostsNothingOnceItRests)
+{
+    Object& panel = Element("Panel", {0, 0, 500, 500});
+    Object& child = Element("Child", {10, 10, 50, 50}, &panel);
+    Tweening::AnchorPos(*panel.GetComponent<RectTransform>(), {300, 0}, 2.f).SetEase(Ease::Linear);
+    float last = -1.f;
+    for (int i = 0; i < 110; ++i) {
+        engine.Frame(kStep);
+        const float x = ScreenOf(child).x;
+        EXPECT_GT(x, last) << "frame " << i;
+        last = x;
+        Ui::UpdateLayout(engine);
+        EXPECT_EQ(ScreenOf(child).x, x) << "frame " << i << ": as a whole layout places it";
+    }
+    for (int i = 0; i < 120; ++i) {
+        engine.Frame(kStep);
+        ScreenOf(child);
+    }
+    EXPECT_FLOAT_EQ(ScreenOf(child).x, 310.f);
+    const std::uint64_t rested = engine.GetUi().LayoutVersion();
+    for (int i = 0; i < 10; ++i) {
+        engine.Frame(kStep);
+        ScreenOf(child);
+    }
+    EXPECT_EQ(engine.GetUi().LayoutVersion(), rested);
+}
+
 TEST_F(UiLayout, AnElementUnderNoLiveCanvasIsStillMeasured)
 {
     Object& loose = engine.CreateObject("Loose");
