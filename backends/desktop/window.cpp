@@ -22,6 +22,20 @@ std::string LastGlfwError()
     return text != nullptr ? text : "unknown GLFW error";
 }
 
+// Multisampling: 4 samples unless ORNEL_WINDOW_SAMPLES says otherwise (0 to
+// 16). A software renderer spends most of a frame on it, so window tests
+// under a virtual display turn it off.
+int Samples()
+{
+    const char* given = std::getenv("ORNEL_WINDOW_SAMPLES");
+    if (given == nullptr || *given == '\0') {
+        return 4;
+    }
+    char* end = nullptr;
+    const long samples = std::strtol(given, &end, 10);
+    return *end == '\0' && samples >= 0 && samples <= 16 ? static_cast<int>(samples) : 4;
+}
+
 } // namespace
 
 std::string Window::DisplayProblem()
@@ -54,7 +68,7 @@ bool Window::Open(const WindowSettings& settings, IWindowListener& listener, std
     glfwWindowHint(GLFW_VISIBLE, settings.visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, Samples());
     _window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
     if (_window == nullptr) {
         // Some drivers refuse multisampling; a plain framebuffer will do.

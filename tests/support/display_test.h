@@ -21,8 +21,14 @@ protected:
             GTEST_SKIP() << "no display server for window tests: " << problem;
         }
         ::setenv("DISPLAY", _display.Name().c_str(), 1);
+        // No check looks at smoothed edges; in software they cost most of a frame.
+        ::setenv("ORNEL_WINDOW_SAMPLES", "0", 1);
     }
-    void TearDown() override { ::unsetenv("DISPLAY"); }
+    void TearDown() override
+    {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("ORNEL_WINDOW_SAMPLES");
+    }
 
     VirtualDisplay _display;
 };
