@@ -257,7 +257,7 @@ TEST_F(WindowTest, ALongRecordingReplaysWholeWithTheCommandItPrints)
 {
     Testing::TempDir dir(TestName());
     const std::string command = "DISPLAY=" + _display.Name() + " " + ORNEL_BINARY
-        + " --seed 4 --frames 700 --screen 540x960 --record " + (dir / "played.txt") + " --trace "
+        + " --seed 4 --frames 700 --screen 270x480 --record " + (dir / "played.txt") + " --trace "
         + (dir / "window.jsonl") + " > " + (dir / "window.out") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Testing::Slurp(dir / "window.out");
 
@@ -282,7 +282,7 @@ TEST_F(WindowTest, ARecordingReplaysOnAStoreOfItsOwnAndTheWindowShowsAReplay)
         std::ofstream(dir / "prefs.json") << R"({"CurrentLevelKey": 3, "WalletCoins": 75})";
     }
     const std::string command = "DISPLAY=" + _display.Name() + " " + ORNEL_BINARY
-        + " --seed 2 --frames 150 --screen 540x960 --prefs " + (dir / "prefs.json") + " --record "
+        + " --seed 2 --frames 150 --screen 270x480 --prefs " + (dir / "prefs.json") + " --record "
         + (dir / "played.txt") + " --trace " + (dir / "window.jsonl") + " > " + (dir / "window.out")
         + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Testing::Slurp(dir / "window.out");
@@ -303,12 +303,12 @@ TEST_F(WindowTest, ARecordingReplaysOnAStoreOfItsOwnAndTheWindowShowsAReplay)
         = Testing::RunOrnel("--headless --bot careful --levels 1 --seed 2 --share " + (dir / "level.txt"));
     ASSERT_EQ(level.status, 0) << level.out;
     const auto shown = Testing::RunOrnel("--replay " + (dir / "level.txt") + " --screenshot "
-        + (dir / "replay.png") + " --frames 120 --screen 540x960");
+        + (dir / "replay.png") + " --frames 120 --screen 270x480");
     ASSERT_EQ(shown.status, 0) << shown.out;
     Testing::Picture picture;
     ASSERT_TRUE(picture.Load(dir / "replay.png"));
-    EXPECT_EQ(picture.width, 540);
-    EXPECT_EQ(picture.height, 960);
+    EXPECT_EQ(picture.width, 270);
+    EXPECT_EQ(picture.height, 480);
     EXPECT_GT(picture.DistinctColours(200), 100) << "a blank or flat picture";
 }
 
