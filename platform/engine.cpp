@@ -181,6 +181,7 @@ void Engine::RunStarts()
 {
     _startScratch.swap(_pendingStarts);
     _pendingStarts.clear();
+    ++_startRound;
     for (Component* c : _startScratch) {
         if (c == nullptr) {
             continue;
@@ -245,6 +246,9 @@ Object& Engine::CreateObject(std::string name, Object* parent)
     ++_liveObjects;
     if (parent != nullptr) {
         object._parent = parent;
+        if (parent->_children.empty()) {
+            parent->_children.reserve(4); // a parent built here mostly gets several
+        }
         parent->_children.push_back(&object);
         _ui.MarkStructureDirty();
     } else if (scene != nullptr) {
@@ -314,10 +318,9 @@ void Engine::DestroySubtree(Object& object, const std::vector<ObjectId>& subtree
         for (auto& c : o->_components) {
             _routines.StopAll(c.get());
             if (c->_startQueued) {
-                std::replace(
-                    _pendingStarts.begin(), _pendingStarts.end(), c.get(), static_cast<Component*>(nullptr));
-                std::replace(
-                    _startScratch.begin(), _startScratch.end(), c.get(), static_cast<Component*>(nullptr));
+                std::vector<Component*>& queue
+                    = c->_startRound == _startRound ? _pendingStarts : _startScratch;
+                queue[static_cast<std::size_t>(c->_startSlot)] = nullptr;
             }
             if (c->_updateSlot >= 0) {
                 _updates[static_cast<std::size_t>(c->_updateSlot)] = nullptr;
@@ -511,6 +514,8 @@ void Engine::RefreshComponent(Component& c)
         }
         if (!c._started && !c._startQueued) {
             c._startQueued = true;
+            c._startSlot = static_cast<int>(_pendingStarts.size());
+            c._startRound = _startRound;
             _pendingStarts.push_back(&c);
         }
         c.OnEnable();

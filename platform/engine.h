@@ -228,6 +228,7 @@ private:
     std::vector<Component*> _updates;
     std::vector<Component*> _pendingStarts;
     std::vector<Component*> _startScratch;
+    std::uint32_t _startRound = 0; // a queued Start of an earlier round sits in _startScratch
     std::vector<ObjectId> _pendingDestroy;
     std::vector<ObjectId> _batch;
     std::vector<Object*> _walkStack; // AppendSubtree's

@@ -369,6 +369,10 @@ void Object::AttachComponent(std::unique_ptr<Component> component, std::uint32_t
     component->_object = this;
     component->_hooks = hooks;
     Component& ref = *component;
+    if (_components.empty()) {
+        // Most objects carry a few components: one block instead of three.
+        _components.reserve(4);
+    }
     _components.push_back(std::move(component));
     _engine->GetUi().MarkStructureDirty();
     ref.OnAttached();

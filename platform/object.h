@@ -401,6 +401,9 @@ private:
     bool _startQueued = false;
     bool _driven = false;
     int _updateSlot = -1;
+    // Where its queued Start sits, so a destroy clears it without a search.
+    int _startSlot = -1;
+    std::uint32_t _startRound = 0;
     struct MessageHandler {
         NameId id;
         const void* argType; // key of the argument's type; none for no argument

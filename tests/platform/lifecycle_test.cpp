@@ -143,6 +143,43 @@ TEST_F(Lifecycle, AnObjectDestroyedWhileASceneIsBuiltNeverStartsOrUpdates)
     }
 }
 
+// Leaves once enabled, so its first frame is already queued.
+class LeavesOnEnable : public Probe {
+public:
+    using Probe::Probe;
+    void OnEnable() override
+    {
+        Probe::OnEnable();
+        GetEngine().Destroy(GetObject());
+    }
+};
+
+// Copies leaving from among queued first frames leave the others' order
+// alone.
+TEST_F(Lifecycle, QueuedFirstFramesKeepTheirOrderWhenSomeAreDestroyed)
+{
+    engine.Scenes().Register("Wave", [this](Engine& e) {
+        for (const char* who : {"a", "b", "c", "d", "e"}) {
+            Object& o = e.CreateObject(who);
+            if (who[0] == 'b' || who[0] == 'd') {
+                o.AddComponent<LeavesOnEnable>(journal, who);
+            } else {
+                o.AddComponent<Probe>(journal, who);
+            }
+        }
+    });
+    engine.Scenes().LoadScene("Wave");
+    engine.Frame(kStep);
+    engine.Frame(kStep);
+    std::vector<std::string> starts;
+    for (const std::string& call : journal.calls) {
+        if (call.size() > 6 && call.compare(call.size() - 6, 6, ".Start") == 0) {
+            starts.push_back(call);
+        }
+    }
+    EXPECT_EQ(starts, (std::vector<std::string> {"a.Start", "c.Start", "e.Start"}));
+}
+
 TEST_F(Lifecycle, FocusAndQuitReachLiveComponents)
 {
     Make("x");
