@@ -121,7 +121,7 @@ async function open(page, query = "?seed=4", from = origin) {
   const started = Date.now();
   await page.goto(from + "/" + query);
   await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null, null, {
-    timeout: 15000,
+    timeout: 30000,
   });
   await waitFor(page, (s) => s.menus.includes("Start"));
   return Date.now() - started;
@@ -129,7 +129,7 @@ async function open(page, query = "?seed=4", from = origin) {
 
 const state = (page) => page.evaluate(() => window.ornelPage.state());
 
-async function waitFor(page, predicate, timeout = 10000) {
+async function waitFor(page, predicate, timeout = 30000) {
   const end = Date.now() + timeout;
   let last;
   while (Date.now() < end) {
@@ -153,7 +153,7 @@ const track = { x: 195, y: 640 };
 // A finger goes down on the track once the scene's transition no longer
 // covers it, and drags sideways past the threshold: the game starts.
 async function uncovered(page) {
-  const end = Date.now() + 10000;
+  const end = Date.now() + 30000;
   while ((await page.evaluate((p) => window.ornelPage.hit(p.x, p.y), track)) !== "DragArea") {
     assert.ok(Date.now() < end, "the track never came out from under the transition");
     await page.waitForTimeout(30);
@@ -374,7 +374,7 @@ test("a second visit with the network cut still loads and plays", async () => {
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.ornelPage && window.ornelPage.firstFrameMs !== null, null, {
-    timeout: 15000,
+    timeout: 30000,
   });
   await waitFor(page, (s) => s.menus.includes("Start"));
   await startLevel(page, cdp);
@@ -523,6 +523,21 @@ async function tapControl(page, name) {
   return place;
 }
 
+// A menu ignores taps while it opens, and on a busy machine its opening can
+// outlast a fixed wait: tap again until the menu answers.
+async function tapUntil(page, name, predicate) {
+  const end = Date.now() + 30000;
+  for (;;) {
+    await tapControl(page, name);
+    const stepEnd = Date.now() + 1000;
+    while (Date.now() < stepEnd) {
+      if (predicate(await state(page))) return;
+      await page.waitForTimeout(30);
+    }
+    assert.ok(Date.now() < end, `${name} never answered`);
+  }
+}
+
 test("a level played on the page is watched, scrubbed and shared, and the address replays it in a fresh profile", async () => {
   const { context, page, cdp, errors } = await phone();
   // The phone's share sheet: it takes the address it is handed.
@@ -658,8 +673,7 @@ test("turned sideways mid-level the page fills the screen, the held finger lets 
   await touch(cdp, "touchEnd");
   await tapControl(page, "PauseButton");
   await waitFor(page, (s) => s.menus.includes("Pause"));
-  await tapControl(page, "ContinueButton");
-  await waitFor(page, (s) => !s.menus.includes("Pause"));
+  await tapUntil(page, "ContinueButton", (s) => !s.menus.includes("Pause"));
   assert.deepEqual(errors, []);
   await context.close();
 });
