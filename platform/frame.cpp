@@ -77,6 +77,19 @@ struct FrameDescriber {
 
 namespace {
 
+// Room for `room` meshes in every per-mesh list, so a steady frame never grows one.
+void RoomForMeshes(FrameDescription& out, std::size_t room)
+{
+    FrameDescription::Kept& kept = out.kept;
+    Room(out.meshes, room);
+    Room(kept.renderers, room);
+    Room(kept.handles, room);
+    Room(kept.outlined, room);
+    Room(kept.animated, room);
+    Room(kept.slots, room);
+    Room(kept.freeHandles, room);
+}
+
 // Closes the holes left by meshes that went, keeping the order.
 void Compact(FrameDescription& out);
 
@@ -216,13 +229,7 @@ void FrameDescriber::DescribeMeshesWhole(Drawables& drawables, FrameDescription&
     // Sized by what the lists have held, not what they hold: a drawable
     // shown again in play (a pooled copy) then finds room.
     const std::size_t room = meshes.capacity();
-    Room(out.meshes, room);
-    Room(kept.renderers, room);
-    Room(kept.handles, room);
-    Room(kept.outlined, room);
-    Room(kept.animated, room);
-    Room(kept.slots, room);
-    Room(kept.freeHandles, room);
+    RoomForMeshes(out, room);
     for (MeshRenderer* mesh : meshes) {
         mesh->_frameHandle = kNone;
         mesh->_addedSlot = kNone;
@@ -372,13 +379,7 @@ void FrameDescriber::Describe(Engine& engine, FrameDescription& out)
     } else {
         // Sized by what the lists have held: one shown again finds room.
         const std::size_t room = drawables._meshes.Capacity();
-        Room(out.meshes, room);
-        Room(kept.renderers, room);
-        Room(kept.handles, room);
-        Room(kept.outlined, room);
-        Room(kept.animated, room);
-        Room(kept.slots, room);
-        Room(kept.freeHandles, room);
+        RoomForMeshes(out, room);
         bool holes = false;
         for (const std::uint32_t handle : drawables._meshesGone) {
             const std::uint32_t slot = kept.slots[handle];

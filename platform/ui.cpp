@@ -1106,6 +1106,24 @@ void UiSystem::AddGlyphs(const Node& node, const Press& press, Ui::DrawItem& ite
     item.glyphCount = static_cast<std::uint32_t>(out.glyphs.size()) - item.firstGlyph;
 }
 
+Ui::DrawItem UiSystem::Placed(
+    Ui::DrawKind kind, const Node& node, const Press& press, Colour colour, float opacity, int sortOrder)
+{
+    Ui::DrawItem item;
+    item.kind = kind;
+    Corners(node.placed, node.placed.local, item.corners);
+    press.Apply(item.corners);
+    item.rect = BoundsOf(item.corners);
+    item.rotation = Degrees(node.placed.matrix);
+    item.color = colour;
+    item.unitPixels = glm::length(node.placed.matrix[1]) * press.scale;
+    item.opacity = opacity;
+    item.clipped = node.clipped;
+    item.clip = node.clip;
+    item.sortOrder = sortOrder;
+    return item;
+}
+
 void UiSystem::AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press,
     int sortOrder, Ui::DrawList& out)
 {
@@ -1116,20 +1134,9 @@ void UiSystem::AddText(const Node& node, const TextLabel& label, Colour colour, 
     style.wrap = label.wrap;
     style.lineSpacing = label.lineSpacing;
     _font.Layout(label.text, style, node.placed.local, _textScratch);
-    Ui::DrawItem item;
-    item.kind = Ui::DrawKind::Text;
-    Corners(node.placed, node.placed.local, item.corners);
-    press.Apply(item.corners);
-    item.rect = BoundsOf(item.corners);
-    item.rotation = Degrees(node.placed.matrix);
-    item.color = colour;
-    item.unitPixels = glm::length(node.placed.matrix[1]) * press.scale;
-    item.opacity = node.alpha;
+    Ui::DrawItem item = Placed(Ui::DrawKind::Text, node, press, colour, node.alpha, sortOrder);
     item.text = &label;
     item.fontPixels = label.fontSize * item.unitPixels;
-    item.clipped = node.clipped;
-    item.clip = node.clip;
-    item.sortOrder = sortOrder;
     AddGlyphs(node, press, item, out);
     out.items.push_back(item);
 }
@@ -1235,19 +1242,8 @@ void UiSystem::BuildDrawList(Engine& engine, Ui::DrawList& out)
                     if (colour.a <= 0.f) {
                         continue;
                     }
-                    Ui::DrawItem item;
-                    item.kind = Ui::DrawKind::Image;
-                    Corners(n.placed, n.placed.local, item.corners);
-                    press.Apply(item.corners);
-                    item.rect = BoundsOf(item.corners);
-                    item.rotation = Degrees(n.placed.matrix);
-                    item.color = colour;
-                    item.unitPixels = glm::length(n.placed.matrix[1]) * press.scale;
-                    item.opacity = opacity;
+                    Ui::DrawItem item = Placed(Ui::DrawKind::Image, n, press, colour, opacity, sortOrder);
                     item.image = image;
-                    item.clipped = n.clipped;
-                    item.clip = n.clip;
-                    item.sortOrder = sortOrder;
                     if (!image->sprite.empty()) {
                         item.picture = _pictures.Find(image->sprite);
                         if (item.picture != nullptr && item.picture->kind == Picture::Kind::Icon) {

@@ -554,6 +554,9 @@ private:
     bool InputsChanged();
     bool TakesPointers(const Node& node) const;
     Press HeldButton(Engine& engine) const;
+    // An item on a node's placed rectangle, pressed as `press` says.
+    static Ui::DrawItem Placed(
+        Ui::DrawKind kind, const Node& node, const Press& press, Colour colour, float opacity, int sortOrder);
     void AddText(const Node& node, const TextLabel& label, Colour colour, const Press& press, int sortOrder,
         Ui::DrawList& out);
     void AddIcon(const Node& node, char32_t icon, const Press& press, Ui::DrawItem& item, Ui::DrawList& out);

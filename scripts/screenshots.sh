@@ -25,9 +25,9 @@ shots=(
   "alert|250||150 tap ShopButton;200 tap SpeedUpgradeButton;210 tap SpeedUpgradeButton;220 tap SpeedUpgradeButton;230 tap SpeedUpgradeButton;240 tap SpeedUpgradeButton"
 )
 
-shoot() { # size file-prefix spec
-  local size=$1 prefix=$2 spec=$3
-  IFS='|' read -r name frames opts lines <<<"$spec"
+shoot() { # size file-prefix shot
+  local size=$1 prefix=$2 shot=$3
+  IFS='|' read -r name frames opts lines <<<"$shot"
   local w=${size%x*} h=${size#*x} args=(--seed 2 --frames "$frames" --screen "$size")
   # shellcheck disable=SC2206
   [ -n "$opts" ] && args+=($opts)
@@ -46,11 +46,11 @@ shoot() { # size file-prefix spec
 }
 
 want=("$@")
-for spec in "${shots[@]}"; do
-  name=${spec%%|*}
+for shot in "${shots[@]}"; do
+  name=${shot%%|*}
   if [ ${#want[@]} -gt 0 ] && [[ ! " ${want[*]} " == *" $name "* ]]; then continue; fi
-  shoot 390x844 "" "$spec" &
-  shoot 2400x1080 wide- "$spec" &
+  shoot 390x844 "" "$shot" &
+  shoot 2400x1080 wide- "$shot" &
   wait -n || exit 1
   wait -n || exit 1
 done

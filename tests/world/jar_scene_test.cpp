@@ -189,16 +189,22 @@ struct FallingJar : ::testing::Test {
             EXPECT_TRUE(supported) << "bill " << i << " hangs in the air at " << p.y;
         }
     }
+
+    // A jar of 60 filled in bursts and left to come to rest.
+    void FillFullAndAtRest()
+    {
+        jar->maxBills = 60;
+        for (int burst = 0; burst < 6; ++burst) {
+            level->AddBill(10);
+            Simulate(0.5f);
+        }
+        Simulate(4.f);
+    }
 };
 
 TEST_F(FallingJar, PastItsLimitReusedBillsLeaveNoneHangingInTheAir)
 {
-    jar->maxBills = 60;
-    for (int burst = 0; burst < 6; ++burst) {
-        level->AddBill(10);
-        Simulate(0.5f);
-    }
-    Simulate(4.f);
+    FillFullAndAtRest();
     ASSERT_EQ(engine.Physics().AwakeCount(), 0);
     // Each one is taken from the sleeping pile.
     for (int i = 0; i < 20; ++i) {
@@ -212,12 +218,7 @@ TEST_F(FallingJar, PastItsLimitReusedBillsLeaveNoneHangingInTheAir)
 
 TEST_F(FallingJar, AFullJarTakesABillOffTheTopOfThePileAndLeavesTheRestLying)
 {
-    jar->maxBills = 60;
-    for (int burst = 0; burst < 6; ++burst) {
-        level->AddBill(10);
-        Simulate(0.5f);
-    }
-    Simulate(4.f);
+    FillFullAndAtRest();
     ASSERT_EQ(engine.Physics().AwakeCount(), 0);
     const std::vector<Rigidbody*> bills = Bills();
     std::vector<Vec3> before;
